@@ -1,0 +1,34 @@
+# `make run` starts the program and `make test` builds and runs every test;
+# both install the Debian packages they need first.
+
+PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+            time util-linux
+BUILD := build/default
+JOBS := $(shell nproc)
+
+.PHONY: run test bench build packages clean
+
+run: build
+	$(BUILD)/cli/zarnik-cli --help
+
+test: packages
+	cmake --preset default
+	cmake --build --preset default
+	ctest --preset default -j $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize -j $(JOBS)
+
+bench: build
+	cd $(BUILD) && ./bench/zarnik-bench
+	bench/peak_memory.sh $(BUILD)/cli/zarnik-cli $(BUILD)
+
+build: packages
+	cmake --preset default
+	cmake --build --preset default
+
+packages:
+	@tools/install-packages $(PACKAGES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,11 @@
+#include "engine/signature.h"
+
+namespace zarnik {
+
+MapSignature ClassifySignature(std::string_view head) {
+  if (head == OldSignature) return MapSignature::Version46;
+  if (head == NewSignature) return MapSignature::Version47;
+  return MapSignature::Other;
+}
+
+}  // namespace zarnik

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zarnik::test {
+
+struct ProcessResult {
+  int exit_status = -1;  // -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+using Environment = std::map<std::string, std::string>;
+
+// A running program whose standard output and error go to memory files.
+struct StartedProcess {
+  int pid;
+  int out;
+  int err;
+};
+
+// Starts a program (looked up on PATH), without a shell, with `extra`
+// added to this process's environment.
+StartedProcess StartProcess(const std::vector<std::string>& argv, const Environment& extra = {});
+
+// Waits for a started process and collects what it printed.
+ProcessResult WaitForProcess(const StartedProcess& process);
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& extra = {});
+
+// The user that tests about access rights run as: root is not refused
+// anything, so those steps drop to this user when run as root.
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+// `argv` run through setpriv as the unprivileged user when this process is
+// root, as it is when not.
+std::vector<std::string> AsUnprivileged(std::vector<std::string> argv);
+
+// Runs `step` in a child process that has dropped to the unprivileged user
+// (when root) and returns what it returned.
+std::string RunUnprivileged(const std::function<std::string()>& step);
+
+}  // namespace zarnik::test
