@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "zarnik_version.h"
+#include "build_info.h"
 
 namespace zarnik::cli {
 

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QBitmap>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include "about/module1.h"
+#include "build_info.h"
+#include "ui/form1.h"
+#include "widgets.h"
+
+namespace zarnik::test {
+
+// Stands in for the desktop's browser: collects the addresses it is given.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlCatcher() {
+    for (const char* scheme : {"http", "https", "file", "ftp", "mailto"}) {
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+  }
+  ~UrlCatcher() override {
+    for (const char* scheme : {"http", "https", "file", "ftp", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+  }
+
+  QList<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+namespace {
+
+class AboutBox : public testing::Test {
+ protected:
+  void SetUp() override { form_.Show(); }
+
+  static void ClickBanner() { QTest::mouseClick(Control<QWidget>("Form1", "Image1"), Qt::LeftButton); }
+  static QWidget* About() { return TopLevel("frmAbout"); }
+
+  Form1 form_;
+};
+
+TEST_F(AboutBox, BannerShowsOneAboutBoxBesideTheMainWindow) {
+  ClickBanner();
+  ClickBanner();
+  LetEventsRun();
+  EXPECT_EQ(CountTopLevels("frmAbout"), 1);
+  ASSERT_NE(About(), nullptr);
+  EXPECT_TRUE(About()->isVisible());
+  EXPECT_EQ(About()->windowModality(), Qt::NonModal);
+  EXPECT_EQ(About()->parentWidget(), nullptr);
+  EXPECT_TRUE(TopLevel("Form1")->isVisible());
+}
+
+struct ClosingCase {
+  std::string name;
+  std::function<void(QWidget& about)> close;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClosingCase& c) { return out << c.name; }
+
+class AboutBoxClosing : public AboutBox, public testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(AboutBoxClosing, DestroysItAndTheNextBannerClickMakesAFreshOne) {
+  ClickBanner();
+  QPointer<QWidget> first = About();
+  ASSERT_FALSE(first.isNull());
+
+  GetParam().close(*first);
+  LetEventsRun();
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(CountTopLevels("frmAbout"), 0);
+
+  ClickBanner();
+  ASSERT_NE(About(), nullptr);
+  EXPECT_TRUE(About()->isVisible());
+}
+
+QWidget* FocusOf(QWidget& window) { return window.focusWidget() != nullptr ? window.focusWidget() : &window; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AboutBoxClosing,
+    testing::ValuesIn(std::vector<ClosingCase>{
+        {"OK", [](QWidget& about) { QTest::mouseClick(about.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }},
+        {"Enter", [](QWidget& about) { QTest::keyClick(FocusOf(about), Qt::Key_Return); }},
+        {"KeypadEnter", [](QWidget& about) { QTest::keyClick(FocusOf(about), Qt::Key_Enter); }},
+        {"Escape", [](QWidget& about) { QTest::keyClick(FocusOf(about), Qt::Key_Escape); }},
+        {"EscapeOnThePicture",
+         [](QWidget& about) {
+           QWidget* picture = about.findChild<QWidget*>("Picture1");
+           picture->setFocus();
+           QTest::keyClick(picture, Qt::Key_Escape);
+         }},
+        {"CloseBox", [](QWidget& about) { about.close(); }},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(AboutBox, ClosingTheMainWindowEndsTheProgramAndClosesBoth) {
+  ClickBanner();
+  ASSERT_TRUE(About()->isVisible());
+  EXPECT_EQ(RunUntilProgramEnds([] { TopLevel("Form1")->close(); }), 0);
+  EXPECT_FALSE(TopLevel("Form1")->isVisible());
+  EXPECT_FALSE(About()->isVisible());
+}
+
+TEST_F(AboutBox, LinkOpensTheMakersPage) {
+  UrlCatcher browser;
+  ClickBanner();
+  QLabel* link = Control<QLabel>("frmAbout", "Label1");
+  EXPECT_EQ(link->text(), kMakerUrl);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(kMakerUrl)});
+  EXPECT_TRUE(About()->isVisible());
+}
+
+struct ShellCase {
+  std::string name;
+  std::string target;
+  bool opened;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShellCase& c) { return out << c.name; }
+
+class ShellOpenTargets : public AboutBox, public testing::WithParamInterface<ShellCase> {};
+
+TEST_P(ShellOpenTargets, OnlyWebAddressesAreHandedOn) {
+  UrlCatcher browser;
+  ShellOpen(form_, GetParam().target, 1);
+  EXPECT_EQ(browser.opened.size(), GetParam().opened ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellOpenTargets,
+                         testing::ValuesIn(std::vector<ShellCase>{
+                             {"Https", "https://vantrel.example/maps", true},
+                             {"Http", "http://vantrel.example/", true},
+                             {"UpperCaseScheme", "HTTPS://vantrel.example/", true},
+                             {"LocalFile", "file:///etc/passwd", false},
+                             {"PlainPath", "/usr/bin/xterm", false},
+                             {"Ftp", "ftp://vantrel.example/", false},
+                             {"Mail", "mailto:someone@vantrel.example", false},
+                         }),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(AboutBox, ControlsStandWhereTheDesignPutsThem) {
+  ClickBanner();
+  QWidget* about = About();
+  EXPECT_EQ(about->size(), QSize(391, 152));
+  EXPECT_EQ(about->minimumSize(), about->maximumSize());
+  EXPECT_EQ(about->windowTitle(), "Zarnik - About");
+  EXPECT_EQ(about->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(about->windowIcon().isNull());
+  EXPECT_EQ(about->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+
+  const std::vector<std::pair<QString, QRect>> controls{
+      {"Picture1", {8, 8, 36, 36}},          {"lblTitle", {56, 16, 259, 32}},
+      {"lblVersion", {56, 52, 259, 15}},     {"lblDisclaimer", {8, 80, 217, 55}},
+      {"Label1", {232, 80, 145, 17}},        {"cmdOK", {232, 104, 140, 23}},
+  };
+  for (const auto& [name, geometry] : controls) {
+    QWidget* control = Control<QWidget>("frmAbout", name);
+    ASSERT_NE(control, nullptr) << name.toStdString();
+    EXPECT_EQ(control->geometry(), geometry) << name.toStdString();
+  }
+}
+
+TEST_F(AboutBox, TextsFontsAndColours) {
+  ClickBanner();
+  auto* title = Control<QLabel>("frmAbout", "lblTitle");
+  auto* version = Control<QLabel>("frmAbout", "lblVersion");
+  auto* disclaimer = Control<QLabel>("frmAbout", "lblDisclaimer");
+  auto* link = Control<QLabel>("frmAbout", "Label1");
+
+  EXPECT_EQ(title->text(), "Zarnik - a BSP upgrader");
+  EXPECT_EQ(title->font().family(), "MS Sans Serif");
+  EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 13.5);
+  EXPECT_FALSE(title->font().bold());
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+
+  EXPECT_EQ(version->text(), "Version 1.0");
+  EXPECT_EQ(version->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::ButtonText));
+  EXPECT_EQ(version->font(), QApplication::font());
+
+  EXPECT_EQ(disclaimer->text(),
+            "Warning: Use this product at your own risk!! We will not be held responsible for any damages to the "
+            "software or hardware caused by this program!!  ");
+  EXPECT_TRUE(disclaimer->wordWrap());
+  const QFontMetrics metrics(disclaimer->font());
+  EXPECT_LE(metrics.boundingRect(disclaimer->contentsRect(), Qt::TextWordWrap, disclaimer->text()).height(),
+            disclaimer->height());
+
+  EXPECT_EQ(link->font().family(), "Arial");
+  EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
+  EXPECT_FALSE(link->font().underline());
+  EXPECT_FALSE(link->font().bold());
+  EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(link->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+  auto* ok = Control<QPushButton>("frmAbout", "cmdOK");
+  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_TRUE(ok->isDefault());
+}
+
+TEST_F(AboutBox, FocusStartsOnOKAndTheLinkNeverTakesIt) {
+  ClickBanner();
+  auto* ok = Control<QPushButton>("frmAbout", "cmdOK");
+  EXPECT_EQ(About()->focusWidget(), ok);
+  std::vector<QString> order;
+  QWidget* widget = ok;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName());
+    widget = widget->nextInFocusChain();
+  } while (widget != ok);
+  EXPECT_EQ(order, (std::vector<QString>{"cmdOK", "Picture1"}));
+  EXPECT_EQ(Control<QWidget>("frmAbout", "Label1")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(AboutBox, LinkHasTheHandPointerAndThePictureTheIcon) {
+  ClickBanner();
+  const QCursor pointer = Control<QLabel>("frmAbout", "Label1")->cursor();
+  EXPECT_EQ(pointer.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(pointer.hotSpot(), QPoint(1, 2));
+  const QImage hand = pointer.pixmap().toImage();
+  EXPECT_EQ(hand.size(), QSize(32, 32));
+  EXPECT_TRUE(hand.hasAlphaChannel());
+  EXPECT_EQ(qAlpha(hand.pixel(31, 31)), 0);    // clear far from the hand
+  EXPECT_EQ(qAlpha(hand.pixel(1, 2)), 255);    // the fingertip is drawn
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const QRgb pixel = hand.pixel(x, y);
+      if (qAlpha(pixel) != 0) {
+        EXPECT_TRUE(qGray(pixel) == 0 || qGray(pixel) == 255) << x << ',' << y;
+      }
+    }
+  }
+
+  auto* picture = Control<QLabel>("frmAbout", "Picture1");
+  EXPECT_EQ(picture->pixmap().size(), QSize(32, 32));
+  EXPECT_TRUE(picture->pixmap().hasAlpha());
+  EXPECT_EQ(picture->frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(picture->frameWidth(), 2);
+}
+
+}  // namespace
+}  // namespace zarnik::test
+
+#include "about_box_test.moc"

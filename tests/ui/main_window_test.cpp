@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QtTest/QTest>
+
+#include "support/files.h"
+#include "ui/form1.h"
+#include "ui/status_texts.h"
+#include "widgets.h"
+
+namespace zarnik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kMap46 = "IBSP.\0\1\2body"s;
+const std::string kMap47 = "IBSP/\0\1\2body"s;
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override { form_.Show(); }
+
+  static QWidget* window() { return TopLevel("Form1"); }
+  static QLineEdit* Text1() { return Control<QLineEdit>("Form1", "Text1"); }
+  static QLabel* Label1() { return Control<QLabel>("Form1", "Label1"); }
+  static QPushButton* Command1() { return Control<QPushButton>("Form1", "Command1"); }
+  static QPushButton* Command2() { return Control<QPushButton>("Form1", "Command2"); }
+  static QPushButton* Command3() { return Control<QPushButton>("Form1", "Command3"); }
+
+  // The state the window is in after a Browse that chose `path`.
+  static void AsAfterBrowse(const std::string& path) {
+    Text1()->setText(QString::fromStdString(path));
+    Command1()->setEnabled(true);
+    Label1()->setText(kAfterBrowseText);
+  }
+
+  static QString Status() { return Label1()->text(); }
+
+  Form1 form_;
+};
+
+TEST_F(MainWindow, StartsWithNoPathUpgradeDisabledAndTheStartText) {
+  EXPECT_EQ(Text1()->text(), "");
+  EXPECT_FALSE(Command1()->isEnabled());
+  EXPECT_EQ(Status(), kStartText);
+  EXPECT_EQ(window()->focusWidget(), Text1());
+}
+
+struct GuardCase {
+  std::string name;
+  std::string path_field;
+  bool reaches_engine;
+};
+
+std::ostream& operator<<(std::ostream& out, const GuardCase& c) { return out << c.name; }
+
+class UpgradeGuard : public MainWindow, public testing::WithParamInterface<GuardCase> {};
+
+TEST_P(UpgradeGuard, OnlyEmptyOrOneSpaceCountsAsNoFile) {
+  const GuardCase& c = GetParam();
+  AsAfterBrowse(c.path_field);
+  bool error_box = false;
+  if (c.reaches_engine) {
+    // No file has these names, so the engine reports that it found none.
+    WhenModalOpens([&](QWidget* box) {
+      error_box = true;
+      box->close();
+    });
+  }
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+
+  EXPECT_EQ(error_box, c.reaches_engine);
+  EXPECT_EQ(Status(), c.reaches_engine ? kFailedText : kNoFileText);
+  EXPECT_EQ(Command1()->isEnabled(), c.reaches_engine);
+  EXPECT_EQ(Text1()->text().toStdString(), c.path_field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeGuard,
+                         testing::ValuesIn(std::vector<GuardCase>{
+                             {"Empty", "", false},
+                             {"OneSpace", " ", false},
+                             {"TwoSpaces", "  ", true},
+                             {"SpaceAndLetter", " x", true},
+                         }),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(MainWindow, UpgradingTwiceSaysUpgradedThenNotUpgraded) {
+  const TempDir dir;
+  const fs::path map = dir / "map.bsp";
+  WriteFile(map, kMap46);
+  AsAfterBrowse(map.string());
+
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  EXPECT_EQ(Status(), kUpgradedText);
+  EXPECT_EQ(ReadFile(map), kMap47);
+  EXPECT_TRUE(Command1()->isEnabled());
+  EXPECT_EQ(Text1()->text().toStdString(), map.string());
+
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  EXPECT_EQ(Status(), kUnchangedText);
+  EXPECT_EQ(ReadFile(map), kMap47);
+  EXPECT_TRUE(Command1()->isEnabled());
+}
+
+TEST_F(MainWindow, UnicodePathIsUpgraded) {
+  const TempDir dir;
+  const fs::path map = dir / "карта 地図.bsp";
+  WriteFile(map, kMap46);
+  Text1()->setText(QString::fromUtf8(reinterpret_cast<const char*>(map.u8string().c_str())));
+  Command1()->setEnabled(true);
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  EXPECT_EQ(Status(), kUpgradedText);
+  EXPECT_EQ(ReadFile(map), kMap47);
+}
+
+TEST_F(MainWindow, UpgradeErrorIsShownAndTheWindowStaysUsable) {
+  const TempDir dir;
+  const std::string folder = (dir / "maps.bsp").string();
+  fs::create_directory(folder);
+  AsAfterBrowse(folder);
+
+  QString title, text;
+  WhenModalOpens([&](QWidget* box) {
+    title = box->windowTitle();
+    text = static_cast<QMessageBox*>(box)->text();
+    box->close();
+  });
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+
+  EXPECT_EQ(title, "Zarnik");
+  EXPECT_TRUE(text.contains(QString::fromStdString(folder))) << text.toStdString();
+  EXPECT_TRUE(text.contains("Is a directory")) << text.toStdString();
+  EXPECT_EQ(Status(), kFailedText);
+  EXPECT_EQ(Text1()->text().toStdString(), folder);
+  EXPECT_TRUE(Command1()->isEnabled());
+  EXPECT_TRUE(window()->isVisible());
+}
+
+TEST_F(MainWindow, ExitEndsTheProgram) {
+  EXPECT_EQ(RunUntilProgramEnds([] { QTest::mouseClick(Command2(), Qt::LeftButton); }), 0);
+  EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(MainWindow, CloseRequestEndsTheProgramWithoutAsking) {
+  EXPECT_EQ(RunUntilProgramEnds([] { window()->close(); }), 0);
+  EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(MainWindow, EnterAndEscapeDoNothing) {
+  AsAfterBrowse(" ");
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+    QTest::keyClick(window()->focusWidget(), key);
+    EXPECT_TRUE(window()->isVisible()) << key;
+    EXPECT_EQ(Status(), kAfterBrowseText) << key;
+  }
+}
+
+TEST_F(MainWindow, ControlsStandWhereTheDesignPutsThem) {
+  // Twips over 15: pixels at 96 dots per inch.
+  EXPECT_EQ(window()->size(), QSize(368, 107));
+  EXPECT_EQ(window()->minimumSize(), window()->maximumSize());
+  EXPECT_EQ(window()->windowTitle(), "Zarnik - Vantrel");
+  EXPECT_TRUE(window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(window()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(window()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(window()->windowIcon().isNull());
+
+  const std::vector<std::pair<QString, QRect>> controls{
+      {"Text1", {16, 8, 273, 19}},     {"Command3", {296, 8, 49, 21}},   {"Label1", {16, 32, 329, 33}},
+      {"Command1", {16, 72, 73, 25}},  {"Command2", {160, 72, 73, 25}},  {"Image1", {256, 72, 88, 31}},
+  };
+  for (const auto& [name, geometry] : controls) {
+    QWidget* control = Control<QWidget>("Form1", name);
+    ASSERT_NE(control, nullptr) << name.toStdString();
+    EXPECT_EQ(control->geometry(), geometry) << name.toStdString();
+  }
+  EXPECT_EQ(Command3()->text(), "Browse");
+  EXPECT_EQ(Command1()->text(), "Upgrade");
+  EXPECT_EQ(Command2()->text(), "Exit");
+  for (QPushButton* button : {Command1(), Command2(), Command3()}) EXPECT_FALSE(button->isDefault());
+  EXPECT_TRUE(Text1()->isReadOnly());
+}
+
+TEST_F(MainWindow, ColoursPointerAndStatusLineStyle) {
+  EXPECT_EQ(window()->palette().color(QPalette::Window), QColor(46, 54, 54));
+  QLabel* status = Label1();
+  EXPECT_TRUE(status->autoFillBackground());
+  EXPECT_EQ(status->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(status->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::ButtonText));
+  EXPECT_EQ(status->frameShape(), QFrame::Box);
+  EXPECT_EQ(status->lineWidth(), 1);
+  EXPECT_TRUE(status->wordWrap());
+  EXPECT_EQ(status->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+  QLabel* banner = Control<QLabel>("Form1", "Image1");
+  EXPECT_EQ(banner->pixmap().size(), QSize(88, 31));
+  EXPECT_EQ(banner->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(banner->toolTip().isEmpty());
+}
+
+TEST_F(MainWindow, TabGoesUpgradePathExitBrowse) {
+  Command1()->setEnabled(true);
+  std::vector<QString> order;
+  QWidget* widget = Command1();
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName());
+    widget = widget->nextInFocusChain();
+  } while (widget != Command1());
+  EXPECT_EQ(order, (std::vector<QString>{"Command1", "Text1", "Command2", "Command3"}));
+  EXPECT_EQ(Label1()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Control<QLabel>("Form1", "Image1")->focusPolicy(), Qt::NoFocus);
+}
+
+// How many lines `text` takes when wrapped at spaces to `width`.
+int WrappedLines(const QFont& font, int width, const QString& text) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  int lines = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    ++lines;
+  }
+  layout.endLayout();
+  return lines;
+}
+
+TEST_F(MainWindow, EveryStatusTextFitsTheStatusLineInTwoLines) {
+  QLabel* status = Label1();
+  const QRect room = status->contentsRect();
+  for (const char* text : {kStartText, kAfterBrowseText, kNoFileText, kUpgradedText, kUnchangedText, kFailedText}) {
+    EXPECT_LE(WrappedLines(status->font(), room.width(), text), 2) << text;
+    const QRect needed = QFontMetrics(status->font()).boundingRect(room, Qt::TextWordWrap | Qt::AlignCenter, text);
+    EXPECT_LE(needed.height(), room.height()) << text;
+  }
+}
+
+TEST_F(MainWindow, ButtonCaptionsFitTheirButtons) {
+  for (QPushButton* button : {Command1(), Command2(), Command3()}) {
+    EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 8)
+        << button->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace zarnik::test

@@ -1,0 +1,67 @@
+#pragma once
+
+// Finding the program's widgets by their designer names, and answering the
+// modal dialogs they open.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <ostream>
+
+// Lets test failures show Qt's strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace zarnik::test {
+
+// The top-level window of that name, or nullptr.
+inline QWidget* TopLevel(const QString& name) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == name) return widget;
+  }
+  return nullptr;
+}
+
+inline int CountTopLevels(const QString& name) {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) count += widget->objectName() == name ? 1 : 0;
+  return count;
+}
+
+template <typename Widget>
+Widget* Control(const QString& window, const QString& name) {
+  QWidget* top = TopLevel(window);
+  return top == nullptr ? nullptr : top->findChild<Widget*>(name);
+}
+
+// Calls `answer` with the next modal dialog as soon as it is open; the
+// caller then does what opens it.
+inline void WhenModalOpens(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(modal);
+    }
+  });
+  timer->start();
+}
+
+// Runs the event loop, doing `act` in it, until the program ends; returns
+// the exit status, or -1 when it did not end within a few seconds.
+inline int RunUntilProgramEnds(const std::function<void()>& act) {
+  QTimer::singleShot(0, act);
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(-1); });
+  return QApplication::exec();
+}
+
+// Lets deferred work (a window destroyed after its handler) happen.
+inline void LetEventsRun() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace zarnik::test

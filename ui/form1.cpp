@@ -1,0 +1,66 @@
+#include "ui/form1.h"
+
+#include <filesystem>
+#include <string>
+
+#include "build_info.h"
+#include "engine/file_error.h"
+#include "engine/upgrade_file.h"
+#include "ui/status_texts.h"
+#include "ui/toolkit/program.h"
+
+namespace zarnik {
+namespace {
+
+constexpr ui::Colour kBackground = 0x36362E;
+
+std::filesystem::path PathFromText(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+Form1::Form1()
+    : Window({"Form1", "Zarnik - Vantrel", ui::BorderStyle::ToolWindow, 5520, 1605, ui::Asset::ProgramIcon}),
+      Text1(*this, {"Text1", {240, 120, 4095, 285}}),
+      Command3(*this, {"Command3", {4440, 120, 735, 315}}, "Browse"),
+      Label1(*this, {"Label1", {240, 480, 4935, 495}}, ui::LabelStyle(kStartText).Bordered().Centred()),
+      Command1(*this, {"Command1", {240, 1080, 1095, 375}}, "Upgrade"),
+      Command2(*this, {"Command2", {2400, 1080, 1095, 375}}, "Exit"),
+      Image1(*this, {"Image1", {3840, 1080, 1320, 465}}, ui::Asset::Banner),
+      CommonDialog1(*this, "CommonDialog1") {
+  Command1.SetEnabled(false);
+  Command1.OnClick([this] { Command1_Click(); });
+  Command2.OnClick([this] { Command2_Click(); });
+  Command3.OnClick([this] { Command3_Click(); });
+  Image1.OnClick([this] { Image1_Click(); });
+  SetTabOrder({&Command1, &Text1, &Command2, &Command3});
+}
+
+void Form1::Form_Load() { SetBackColor(kBackground); }
+
+void Form1::Form_QueryUnload() { ui::EndProgram(); }
+
+void Form1::Command1_Click() {
+  const std::string map_path = Text1.Text();
+  if (map_path == "" || map_path == " ") {
+    Label1.SetCaption(kNoFileText);
+    Command1.SetEnabled(false);
+    return;
+  }
+  try {
+    const UpgradeOutcome outcome = UpgradeFile(PathFromText(map_path));
+    Label1.SetCaption(outcome == UpgradeOutcome::Upgraded ? kUpgradedText : kUnchangedText);
+  } catch (const FileError& error) {
+    // The window stays usable: the user can pick another file or fix this one.
+    Label1.SetCaption(kFailedText);
+    ui::ShowErrorBox(kProductName, "The map could not be upgraded.\n\nFile: " + PathText(error.path()) +
+                                   "\nReason: " + error.reason());
+  }
+}
+
+void Form1::Command2_Click() { ui::EndProgram(); }
+
+void Form1::Image1_Click() { about_box_.Show(); }
+
+}  // namespace zarnik

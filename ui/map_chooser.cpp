@@ -1,0 +1,31 @@
+// Browse: choosing the map file in the system's open-file dialog.
+
+#include <exception>
+
+#include "ui/form1.h"
+#include "ui/status_texts.h"
+
+namespace zarnik {
+namespace {
+
+constexpr char kMapFilter[] = "All Files (*.*)|*.*|BSP Map Files (*.bsp)|*.bsp";
+constexpr int kMapFilterIndex = 2;  // "BSP Map Files (*.bsp)"
+
+}  // namespace
+
+void Form1::Command3_Click() {
+  try {
+    CommonDialog1.SetFlags(ui::kOFN_FILEMUSTEXIST | ui::kOFN_HIDEREADONLY);
+    CommonDialog1.SetFilter(kMapFilter);
+    CommonDialog1.SetFilterIndex(kMapFilterIndex);
+    CommonDialog1.ShowOpen();
+    Text1.SetText(CommonDialog1.FileName());
+    Command1.SetEnabled(true);
+    Label1.SetCaption(kAfterBrowseText);
+  } catch (const std::exception&) {
+    // A dialog that fails leaves no file chosen; Upgrade then asks for one.
+    Text1.SetText(" ");
+  }
+}
+
+}  // namespace zarnik

@@ -1,0 +1,141 @@
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <functional>
+#include <utility>
+
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/program.h"
+#include "ui/toolkit/qt/native.h"
+#include "ui/toolkit/window.h"
+
+namespace zarnik::ui {
+namespace {
+
+using detail::NativeControl;
+using detail::ToPixels;
+using detail::ToQString;
+
+// A label that reports a click: the left button pressed and released on it.
+class ClickableLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> on_click;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && on_click) {
+      RunHandler(on_click);
+    }
+    QLabel::mouseReleaseEvent(event);
+  }
+};
+
+template <typename Widget>
+std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec) {
+  auto widget = std::make_unique<Widget>(owner.native().widget.get());
+  widget->setObjectName(ToQString(spec.name));
+  widget->setGeometry(ToPixels(spec.at));
+  return std::make_unique<NativeControl>(NativeControl{std::move(widget)});
+}
+
+template <typename Widget>
+Widget& As(const Control& control) {
+  return static_cast<Widget&>(*control.native().widget);
+}
+
+void SetClickHandler(const Control& control, std::function<void()> handler) {
+  As<ClickableLabel>(control).on_click = std::move(handler);
+}
+
+}  // namespace
+
+Control::Control(std::unique_ptr<detail::NativeControl> native) : native_(std::move(native)) {}
+Control::~Control() = default;
+
+void Control::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
+bool Control::Enabled() const { return native_->widget->isEnabled(); }
+
+PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view caption)
+    : Control(Make<QPushButton>(owner, spec)), owner_(owner) {
+  As<QPushButton>(*this).setText(ToQString(caption));
+  As<QPushButton>(*this).setAutoDefault(false);
+}
+
+void PushButton::OnClick(std::function<void()> handler) {
+  QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [handler = std::move(handler)] {
+    RunHandler(handler);
+  });
+}
+
+void PushButton::SetDefaultAndCancel() {
+  As<QPushButton>(*this).setDefault(true);
+  owner_.default_button_ = this;
+  owner_.cancel_button_ = this;
+}
+
+LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(Make<QLineEdit>(owner, spec)) {
+  As<QLineEdit>(*this).setReadOnly(true);
+}
+
+std::string LockedTextBox::Text() const { return As<QLineEdit>(*this).text().toStdString(); }
+
+void LockedTextBox::SetText(std::string_view text) {
+  As<QLineEdit>(*this).setText(ToQString(text));
+  As<QLineEdit>(*this).setCursorPosition(0);
+}
+
+Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
+    : Control(Make<ClickableLabel>(owner, spec)) {
+  QLabel& label = As<QLabel>(*this);
+  label.setTextFormat(Qt::PlainText);
+  label.setWordWrap(true);
+  label.setAlignment(style.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+  label.setFocusPolicy(Qt::NoFocus);
+  if (style.border) label.setFrameStyle(QFrame::Box | QFrame::Plain);
+
+  label.setAutoFillBackground(true);
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  palette.setColor(QPalette::WindowText,
+                   style.fore_color ? detail::ToQColor(*style.fore_color) : palette.color(QPalette::ButtonText));
+  label.setPalette(palette);
+
+  if (style.font) {
+    QFont font(ToQString(style.font->face));
+    font.setPointSizeF(style.font->points);
+    font.setBold(style.font->bold);
+    label.setFont(font);
+  }
+  if (style.mouse_pointer) label.setCursor(detail::LoadCursor(*style.mouse_pointer));
+  SetCaption(style.caption);
+}
+
+std::string Label::Caption() const { return As<QLabel>(*this).text().toStdString(); }
+void Label::SetCaption(std::string_view caption) { As<QLabel>(*this).setText(ToQString(caption)); }
+void Label::OnClick(std::function<void()> handler) { SetClickHandler(*this, std::move(handler)); }
+
+Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<ClickableLabel>(owner, spec)) {
+  QLabel& label = As<QLabel>(*this);
+  label.setPixmap(detail::LoadPixmap(picture));
+  label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label.setCursor(Qt::ArrowCursor);
+}
+
+void Image::OnClick(std::function<void()> handler) { SetClickHandler(*this, std::move(handler)); }
+
+PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
+    : Control(Make<QLabel>(owner, spec)) {
+  QLabel& label = As<QLabel>(*this);
+  label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label.setLineWidth(2);
+  label.setFocusPolicy(Qt::TabFocus);
+  const QPixmap pixmap = detail::LoadPixmap(picture);
+  label.setPixmap(pixmap);
+  const int frame = 2 * label.frameWidth();
+  label.resize(pixmap.width() + frame, pixmap.height() + frame);
+}
+
+}  // namespace zarnik::ui
