@@ -2,14 +2,15 @@
 # both install the Debian packages they need first.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            time util-linux
+            qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
+            xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux
 BUILD := build/default
 JOBS := $(shell nproc)
 
 .PHONY: run test bench build packages clean
 
 run: build
-	$(BUILD)/cli/zarnik-cli --help
+	$(BUILD)/ui/zarnik
 
 test: packages
 	cmake --preset default

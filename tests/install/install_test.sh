@@ -1,0 +1,30 @@
+#!/bin/bash
+# Installs the build into a fresh folder and checks what a desktop needs:
+# both programs, a valid desktop entry and its icon in the hicolor theme.
+#
+# Usage: install_test.sh BUILD_FOLDER
+set -euo pipefail
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$1" --prefix "$prefix" >/dev/null
+
+fail() { echo "install: $*" >&2; exit 1; }
+
+for program in zarnik zarnik-cli; do
+  [[ -x $prefix/bin/$program ]] || fail "bin/$program is missing"
+done
+entry=$prefix/share/applications/zarnik.desktop
+[[ -f $entry ]] || fail "the desktop entry is missing"
+desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+grep -qx 'Name=Zarnik' "$entry" || fail "the entry has not the name Zarnik"
+grep -qx 'Comment=Upgrades the BSP46 to BSP47!' "$entry" || fail "the entry has not the program's comment"
+grep -qE '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
+exec_name=$(sed -n 's/^Exec=//p' "$entry")
+[[ -x $prefix/bin/$exec_name ]] || fail "the entry runs '$exec_name', which is not installed"
+icon_name=$(sed -n 's/^Icon=//p' "$entry")
+for size in 32x32 256x256; do
+  [[ -f $prefix/share/icons/hicolor/$size/apps/$icon_name.png ]] || fail "no $size icon named $icon_name"
+done
+"$prefix/bin/zarnik-cli" --version | grep -qx 'zarnik-cli 1.00.0004' || fail "the installed zarnik-cli does not run"
+echo "install: programs, desktop entry and icons in place"
