@@ -11,7 +11,7 @@
 #include "about/module1.h"
 #include "build_info.h"
 #include "ui/form1.h"
-#include "widgets.h"
+#include "main_window_controls.h"
 
 namespace zarnik::test {
 
@@ -41,7 +41,7 @@ class AboutBox : public testing::Test {
  protected:
   void SetUp() override { form_.Show(); }
 
-  static void ClickBanner() { QTest::mouseClick(Control<QWidget>("Form1", "Image1"), Qt::LeftButton); }
+  static void ClickBanner() { QTest::mouseClick(form1::Image1(), Qt::LeftButton); }
   static QWidget* About() { return TopLevel("frmAbout"); }
 
   Form1 form_;
@@ -56,7 +56,7 @@ TEST_F(AboutBox, BannerShowsOneAboutBoxBesideTheMainWindow) {
   EXPECT_TRUE(About()->isVisible());
   EXPECT_EQ(About()->windowModality(), Qt::NonModal);
   EXPECT_EQ(About()->parentWidget(), nullptr);
-  EXPECT_TRUE(TopLevel("Form1")->isVisible());
+  EXPECT_TRUE(form1::Window()->isVisible());
 }
 
 struct ClosingCase {
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AboutBox, ClosingTheMainWindowEndsTheProgramAndClosesBoth) {
   ClickBanner();
   ASSERT_TRUE(About()->isVisible());
-  EXPECT_EQ(RunUntilProgramEnds([] { TopLevel("Form1")->close(); }), 0);
-  EXPECT_FALSE(TopLevel("Form1")->isVisible());
+  EXPECT_EQ(RunUntilProgramEnds([] { form1::Window()->close(); }), 0);
+  EXPECT_FALSE(form1::Window()->isVisible());
   EXPECT_FALSE(About()->isVisible());
 }
 
@@ -213,13 +213,7 @@ TEST_F(AboutBox, FocusStartsOnOKAndTheLinkNeverTakesIt) {
   ClickBanner();
   auto* ok = Control<QPushButton>("frmAbout", "cmdOK");
   EXPECT_EQ(About()->focusWidget(), ok);
-  std::vector<QString> order;
-  QWidget* widget = ok;
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName());
-    widget = widget->nextInFocusChain();
-  } while (widget != ok);
-  EXPECT_EQ(order, (std::vector<QString>{"cmdOK", "Picture1"}));
+  EXPECT_EQ(TabOrderFrom(ok), (std::vector<QString>{"cmdOK", "Picture1"}));
   EXPECT_EQ(Control<QWidget>("frmAbout", "Label1")->focusPolicy(), Qt::NoFocus);
 }
 

@@ -7,7 +7,7 @@
 
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "widgets.h"
+#include "main_window_controls.h"
 
 namespace zarnik::test {
 
@@ -16,6 +16,8 @@ extern std::string g_next_choice;
 
 namespace {
 
+using namespace form1;
+
 class FailingDialog : public testing::Test {
  protected:
   void SetUp() override {
@@ -23,10 +25,7 @@ class FailingDialog : public testing::Test {
     form_.Show();
   }
 
-  static QLineEdit* Text1() { return Control<QLineEdit>("Form1", "Text1"); }
-  static QLabel* Label1() { return Control<QLabel>("Form1", "Label1"); }
-  static QPushButton* Command1() { return Control<QPushButton>("Form1", "Command1"); }
-  static void Browse() { QTest::mouseClick(Control<QPushButton>("Form1", "Command3"), Qt::LeftButton); }
+  static void Browse() { QTest::mouseClick(form1::Command3(), Qt::LeftButton); }
 
   Form1 form_;
 };

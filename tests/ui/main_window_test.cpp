@@ -10,13 +10,14 @@
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "widgets.h"
+#include "main_window_controls.h"
 
 namespace zarnik::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace form1;
 
 const std::string kMap46 = "IBSP.\0\1\2body"s;
 const std::string kMap47 = "IBSP/\0\1\2body"s;
@@ -24,13 +25,6 @@ const std::string kMap47 = "IBSP/\0\1\2body"s;
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override { form_.Show(); }
-
-  static QWidget* window() { return TopLevel("Form1"); }
-  static QLineEdit* Text1() { return Control<QLineEdit>("Form1", "Text1"); }
-  static QLabel* Label1() { return Control<QLabel>("Form1", "Label1"); }
-  static QPushButton* Command1() { return Control<QPushButton>("Form1", "Command1"); }
-  static QPushButton* Command2() { return Control<QPushButton>("Form1", "Command2"); }
-  static QPushButton* Command3() { return Control<QPushButton>("Form1", "Command3"); }
 
   // The state the window is in after a Browse that chose `path`.
   static void AsAfterBrowse(const std::string& path) {
@@ -48,7 +42,7 @@ TEST_F(MainWindow, StartsWithNoPathUpgradeDisabledAndTheStartText) {
   EXPECT_EQ(Text1()->text(), "");
   EXPECT_FALSE(Command1()->isEnabled());
   EXPECT_EQ(Status(), kStartText);
-  EXPECT_EQ(window()->focusWidget(), Text1());
+  EXPECT_EQ(Window()->focusWidget(), Text1());
 }
 
 struct GuardCase {
@@ -138,37 +132,37 @@ TEST_F(MainWindow, UpgradeErrorIsShownAndTheWindowStaysUsable) {
   EXPECT_EQ(Status(), kFailedText);
   EXPECT_EQ(Text1()->text().toStdString(), folder);
   EXPECT_TRUE(Command1()->isEnabled());
-  EXPECT_TRUE(window()->isVisible());
+  EXPECT_TRUE(Window()->isVisible());
 }
 
 TEST_F(MainWindow, ExitEndsTheProgram) {
   EXPECT_EQ(RunUntilProgramEnds([] { QTest::mouseClick(Command2(), Qt::LeftButton); }), 0);
-  EXPECT_FALSE(window()->isVisible());
+  EXPECT_FALSE(Window()->isVisible());
 }
 
 TEST_F(MainWindow, CloseRequestEndsTheProgramWithoutAsking) {
-  EXPECT_EQ(RunUntilProgramEnds([] { window()->close(); }), 0);
-  EXPECT_FALSE(window()->isVisible());
+  EXPECT_EQ(RunUntilProgramEnds([] { Window()->close(); }), 0);
+  EXPECT_FALSE(Window()->isVisible());
 }
 
 TEST_F(MainWindow, EnterAndEscapeDoNothing) {
   AsAfterBrowse(" ");
   for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-    QTest::keyClick(window()->focusWidget(), key);
-    EXPECT_TRUE(window()->isVisible()) << key;
+    QTest::keyClick(Window()->focusWidget(), key);
+    EXPECT_TRUE(Window()->isVisible()) << key;
     EXPECT_EQ(Status(), kAfterBrowseText) << key;
   }
 }
 
 TEST_F(MainWindow, ControlsStandWhereTheDesignPutsThem) {
   // Twips over 15: pixels at 96 dots per inch.
-  EXPECT_EQ(window()->size(), QSize(368, 107));
-  EXPECT_EQ(window()->minimumSize(), window()->maximumSize());
-  EXPECT_EQ(window()->windowTitle(), "Zarnik - Vantrel");
-  EXPECT_TRUE(window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(window()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(window()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_FALSE(window()->windowIcon().isNull());
+  EXPECT_EQ(Window()->size(), QSize(368, 107));
+  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize());
+  EXPECT_EQ(Window()->windowTitle(), "Zarnik - Vantrel");
+  EXPECT_TRUE(Window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(Window()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(Window()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(Window()->windowIcon().isNull());
 
   const std::vector<std::pair<QString, QRect>> controls{
       {"Text1", {16, 8, 273, 19}},     {"Command3", {296, 8, 49, 21}},   {"Label1", {16, 32, 329, 33}},
@@ -187,7 +181,7 @@ TEST_F(MainWindow, ControlsStandWhereTheDesignPutsThem) {
 }
 
 TEST_F(MainWindow, ColoursPointerAndStatusLineStyle) {
-  EXPECT_EQ(window()->palette().color(QPalette::Window), QColor(46, 54, 54));
+  EXPECT_EQ(Window()->palette().color(QPalette::Window), QColor(46, 54, 54));
   QLabel* status = Label1();
   EXPECT_TRUE(status->autoFillBackground());
   EXPECT_EQ(status->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
@@ -197,7 +191,7 @@ TEST_F(MainWindow, ColoursPointerAndStatusLineStyle) {
   EXPECT_TRUE(status->wordWrap());
   EXPECT_EQ(status->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
-  QLabel* banner = Control<QLabel>("Form1", "Image1");
+  QLabel* banner = Image1();
   EXPECT_EQ(banner->pixmap().size(), QSize(88, 31));
   EXPECT_EQ(banner->cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(banner->toolTip().isEmpty());
@@ -205,15 +199,9 @@ TEST_F(MainWindow, ColoursPointerAndStatusLineStyle) {
 
 TEST_F(MainWindow, TabGoesUpgradePathExitBrowse) {
   Command1()->setEnabled(true);
-  std::vector<QString> order;
-  QWidget* widget = Command1();
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName());
-    widget = widget->nextInFocusChain();
-  } while (widget != Command1());
-  EXPECT_EQ(order, (std::vector<QString>{"Command1", "Text1", "Command2", "Command3"}));
+  EXPECT_EQ(TabOrderFrom(Command1()), (std::vector<QString>{"Command1", "Text1", "Command2", "Command3"}));
   EXPECT_EQ(Label1()->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(Control<QLabel>("Form1", "Image1")->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Image1()->focusPolicy(), Qt::NoFocus);
 }
 
 // How many lines `text` takes when wrapped at spaces to `width`.

@@ -14,12 +14,13 @@
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "widgets.h"
+#include "main_window_controls.h"
 
 namespace zarnik::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace form1;
 
 class MapChooser : public testing::Test {
  protected:
@@ -27,11 +28,6 @@ class MapChooser : public testing::Test {
     form_.Show();
     WriteFile(map_, "IBSP.body");
   }
-
-  static QLineEdit* Text1() { return Control<QLineEdit>("Form1", "Text1"); }
-  static QLabel* Label1() { return Control<QLabel>("Form1", "Label1"); }
-  static QPushButton* Command1() { return Control<QPushButton>("Form1", "Command1"); }
-  static QPushButton* Command3() { return Control<QPushButton>("Form1", "Command3"); }
 
   // Presses Browse and lets `answer` work the dialog that opens.
   static void Browse(const std::function<void(QFileDialog&)>& answer) {

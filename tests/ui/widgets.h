@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 // Lets test failures show Qt's strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -55,6 +56,17 @@ inline int RunUntilProgramEnds(const std::function<void()>& act) {
   QTimer::singleShot(0, act);
   QTimer::singleShot(5000, [] { QCoreApplication::exit(-1); });
   return QApplication::exec();
+}
+
+// The names of the controls that Tab visits, starting from `first`.
+inline std::vector<QString> TabOrderFrom(QWidget* first) {
+  std::vector<QString> order;
+  QWidget* widget = first;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName());
+    widget = widget->nextInFocusChain();
+  } while (widget != first);
+  return order;
 }
 
 // Lets deferred work (a window destroyed after its handler) happen.
