@@ -9,13 +9,12 @@ namespace zarnik::ui {
 template <typename W>
 class SingleWindow {
  public:
-  W& Show() {
+  void Show() {
     if (!window_) {
       window_ = std::make_unique<W>();
       window_->WhenUnloaded([this] { window_.reset(); });
     }
     window_->Show();
-    return *window_;
   }
 
  private:
