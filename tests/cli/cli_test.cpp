@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/cli_runner.h"
+#include "support/case_name.h"
 #include "support/files.h"
 
 namespace zarnik::test {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Version", {"--version"}, 0, "zarnik-cli 1.00.0004\n", ""},
         {"Help", {"--help"}, 0, "Usage: zarnik-cli [OPTIONS] PATH...", ""},
     }),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 struct SingleFileCase {
   std::string name;
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliSingleFile,
                              {"Version47", kMap47, "unchanged  (already version 47)", kMap47},
                              {"OtherFile", "PK\3\4zip", "unchanged  (not a version 46 map)", "PK\3\4zip"},
                          }),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 TEST(Cli, FailureIsReportedAndTheRestIsStillDone) {
   const TempDir dir;

@@ -12,6 +12,7 @@
 
 #include "engine/file_error.h"
 #include "support/files.h"
+#include "support/case_name.h"
 #include "support/processes.h"
 
 namespace zarnik {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnicodeName", FileHolding(kMap46, "карта 地図 ünïcødé.bsp"), "Upgraded", Holds(kMap47)},
         {"LongPath", MakeLongPath, "Upgraded", Holds(kMap47)},
     }),
-    [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
+    test::CaseName());
 
 TEST(UpgradeFile, SecondUpgradeFindsNothingToDo) {
   const TempDir dir;

@@ -10,6 +10,7 @@
 
 #include "about/module1.h"
 #include "build_info.h"
+#include "support/case_name.h"
 #include "ui/form1.h"
 #include "main_window_controls.h"
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
          }},
         {"CloseBox", [](QWidget& about) { about.close(); }},
     }),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(AboutBox, ClosingTheMainWindowEndsTheProgramAndClosesBoth) {
   ClickBanner();
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOpenTargets,
                              {"Ftp", "ftp://vantrel.example/", false},
                              {"Mail", "mailto:someone@vantrel.example", false},
                          }),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(AboutBox, ControlsStandWhereTheDesignPutsThem) {
   ClickBanner();

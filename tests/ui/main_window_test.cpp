@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include "support/files.h"
+#include "support/case_name.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
 #include "main_window_controls.h"
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpgradeGuard,
                              {"TwoSpaces", "  ", true},
                              {"SpaceAndLetter", " x", true},
                          }),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(MainWindow, UpgradingTwiceSaysUpgradedThenNotUpgraded) {
   const TempDir dir;
