@@ -18,9 +18,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exit_status)
 
   Options options;
   std::vector<std::string> paths;
-  app.add_option("PATH", paths, "Map files to upgrade (folders too, with --recursive)")
-      ->required()
-      ->type_name("");
+  app.add_option("PATH", paths, "Map files to upgrade (folders too, with --recursive)")->required()->type_name("");
   app.add_flag("-r,--recursive", options.recursive,
                "Upgrade every *.bsp file below each folder named (links to folders are not followed)");
   app.add_flag("-n,--dry-run", options.dry_run, "Open read-only, write nothing, and tell what would happen");

@@ -14,9 +14,7 @@ bool HasMapExtension(const fs::path& path) {
   const std::string name = path.filename().string();
   if (name.size() < kExtension.size()) return false;
   return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                    [](char wanted, char found) {
-                      return wanted == std::tolower(static_cast<unsigned char>(found));
-                    });
+                    [](char wanted, char found) { return wanted == std::tolower(static_cast<unsigned char>(found)); });
 }
 
 void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {

@@ -44,8 +44,8 @@ void UpgradeRun::Say(std::string_view verb, const std::filesystem::path& path, s
 
 void UpgradeRun::PrintSummary() const {
   if (options_.quiet || upgraded_ + unchanged_ + failed_ == 1) return;
-  out_ << upgraded_ << (options_.dry_run ? " would be upgraded, " : " upgraded, ") << unchanged_
-       << " unchanged, " << failed_ << " failed\n";
+  out_ << upgraded_ << (options_.dry_run ? " would be upgraded, " : " upgraded, ") << unchanged_ << " unchanged, "
+       << failed_ << " failed\n";
 }
 
 }  // namespace zarnik::cli

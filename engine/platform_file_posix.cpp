@@ -26,8 +26,7 @@ std::error_code RefusalFor(mode_t mode) {
 
 }  // namespace
 
-OpenFile::OpenFile(std::filesystem::path path, FileAccess access)
-    : path_(std::move(path)), handle_(kClosed) {
+OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::move(path)), handle_(kClosed) {
   struct stat info {};
   if (::stat(path_.c_str(), &info) != 0) Fail(errno);
   if (const auto refusal = RefusalFor(info.st_mode)) Fail(refusal);
@@ -55,8 +54,7 @@ void OpenFile::LockExclusive() {
 std::size_t OpenFile::ReadAt(std::span<char> buffer, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = ::pread(handle_, buffer.data() + done, buffer.size() - done,
-                                static_cast<off_t>(offset + done));
+    const ssize_t got = ::pread(handle_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -70,8 +68,7 @@ std::size_t OpenFile::ReadAt(std::span<char> buffer, std::uint64_t offset) {
 void OpenFile::WriteAt(std::span<const char> bytes, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(handle_, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + done));
+    const ssize_t put = ::pwrite(handle_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (put == 0) Fail(EIO);
     if (put < 0) {
       if (errno == EINTR) continue;

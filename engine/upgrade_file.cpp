@@ -27,8 +27,7 @@ UpgradeReport UpgradeMapFile(const std::filesystem::path& path) {
     file.Flush();
   }
   file.Close();
-  return {found == MapSignature::Version46 ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged,
-          found};
+  return {found == MapSignature::Version46 ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged, found};
 }
 
 UpgradeOutcome UpgradeFile(const std::filesystem::path& path) { return UpgradeMapFile(path).outcome; }

@@ -55,7 +55,7 @@ void Form1::Command1_Click() {
     // The window stays usable: the user can pick another file or fix this one.
     Label1.SetCaption(kFailedText);
     ui::ShowErrorBox(kProductName, "The map could not be upgraded.\n\nFile: " + PathText(error.path()) +
-                                   "\nReason: " + error.reason());
+                                       "\nReason: " + error.reason());
   }
 }
 

@@ -88,7 +88,7 @@ TEST(Cli, FailureIsReportedAndTheRestIsStillDone) {
   const ProcessResult result = RunCli({dir / "a.bsp", dir / "missing.bsp", dir / "b.bsp", dir / "c.bsp"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "missing.bsp").string() + ": No such file or directory\n");
-  EXPECT_EQ(result.out, "upgraded  " + (dir / "a.bsp").string() + "\n" +                        //
+  EXPECT_EQ(result.out, "upgraded  " + (dir / "a.bsp").string() + "\n" +                           //
                             "unchanged " + (dir / "b.bsp").string() + " (already version 47)\n" +  //
                             "unchanged " + (dir / "c.bsp").string() + " (not a version 46 map)\n" +
                             "1 upgraded, 2 unchanged, 1 failed\n");
@@ -115,7 +115,7 @@ TEST(Cli, DryRunLeavesBytesAndTimesAlone) {
 
   const ProcessResult result = RunCli({"-n", dir / "a.bsp", dir / "b.bsp"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "would upgrade " + (dir / "a.bsp").string() + "\n" +                     //
+  EXPECT_EQ(result.out, "would upgrade " + (dir / "a.bsp").string() + "\n" +                       //
                             "unchanged " + (dir / "b.bsp").string() + " (already version 47)\n" +  //
                             "1 would be upgraded, 1 unchanged, 0 failed\n");
   EXPECT_EQ(ReadFile(dir / "a.bsp"), kMap46);
@@ -143,11 +143,11 @@ TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
   const ProcessResult result = RunCli({"--recursive", root, dir / "single.map"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, "upgraded  " + (root / "B.BSP").string() + "\n" +                                //
-                            "upgraded  " + (root / "a.bsp").string() + "\n" +                            //
-                            "upgraded  " + (root / "folder.bsp" / "d.bsp").string() + "\n" +             //
+  EXPECT_EQ(result.out, "upgraded  " + (root / "B.BSP").string() + "\n" +                                   //
+                            "upgraded  " + (root / "a.bsp").string() + "\n" +                               //
+                            "upgraded  " + (root / "folder.bsp" / "d.bsp").string() + "\n" +                //
                             "unchanged " + (root / "sub" / "c.Bsp").string() + " (already version 47)\n" +  //
-                            "upgraded  " + (dir / "single.map").string() + "\n" +                        //
+                            "upgraded  " + (dir / "single.map").string() + "\n" +                           //
                             "4 upgraded, 1 unchanged, 0 failed\n");
   for (const fs::path& untouched : {root / "notes.txt", root / "map.bsp.bak", dir / "outside" / "e.bsp"}) {
     EXPECT_EQ(ReadFile(untouched), kMap46) << untouched;

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "engine/file_error.h"
-#include "support/files.h"
 #include "support/case_name.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace zarnik {

@@ -62,9 +62,7 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
   return next(fd, buffer, count, offset);
 }
 
-ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  return pwrite64(fd, buffer, count, offset);
-}
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) { return pwrite64(fd, buffer, count, offset); }
 
 ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
   static const auto next = Next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");

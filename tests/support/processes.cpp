@@ -15,9 +15,7 @@ extern char** environ;
 namespace zarnik::test {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 std::string ReadAll(int fd) {
   std::string text;
@@ -99,8 +97,8 @@ std::string RunUnprivileged(const std::function<std::string()>& step) {
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     ::close(channel[0]);
-    if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
-                     ::setuid(kUnprivilegedId) != 0)) {
+    if (IsRoot() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)) {
       ::_exit(1);
     }
     const std::string answer = step();

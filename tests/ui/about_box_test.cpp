@@ -10,9 +10,9 @@
 
 #include "about/module1.h"
 #include "build_info.h"
+#include "main_window_controls.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
-#include "main_window_controls.h"
 
 namespace zarnik::test {
 
@@ -162,9 +162,8 @@ TEST_F(AboutBox, ControlsStandWhereTheDesignPutsThem) {
   EXPECT_EQ(about->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
 
   const std::vector<std::pair<QString, QRect>> controls{
-      {"Picture1", {8, 8, 36, 36}},          {"lblTitle", {56, 16, 259, 32}},
-      {"lblVersion", {56, 52, 259, 15}},     {"lblDisclaimer", {8, 80, 217, 55}},
-      {"Label1", {232, 80, 145, 17}},        {"cmdOK", {232, 104, 140, 23}},
+      {"Picture1", {8, 8, 36, 36}},        {"lblTitle", {56, 16, 259, 32}}, {"lblVersion", {56, 52, 259, 15}},
+      {"lblDisclaimer", {8, 80, 217, 55}}, {"Label1", {232, 80, 145, 17}},  {"cmdOK", {232, 104, 140, 23}},
   };
   for (const auto& [name, geometry] : controls) {
     QWidget* control = Control<QWidget>("frmAbout", name);
@@ -226,8 +225,8 @@ TEST_F(AboutBox, LinkHasTheHandPointerAndThePictureTheIcon) {
   const QImage hand = pointer.pixmap().toImage();
   EXPECT_EQ(hand.size(), QSize(32, 32));
   EXPECT_TRUE(hand.hasAlphaChannel());
-  EXPECT_EQ(qAlpha(hand.pixel(31, 31)), 0);    // clear far from the hand
-  EXPECT_EQ(qAlpha(hand.pixel(1, 2)), 255);    // the fingertip is drawn
+  EXPECT_EQ(qAlpha(hand.pixel(31, 31)), 0);  // clear far from the hand
+  EXPECT_EQ(qAlpha(hand.pixel(1, 2)), 255);  // the fingertip is drawn
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const QRgb pixel = hand.pixel(x, y);

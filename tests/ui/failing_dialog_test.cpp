@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "main_window_controls.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "main_window_controls.h"
 
 namespace zarnik::test {
 

@@ -7,11 +7,11 @@
 #include <QTextLayout>
 #include <QtTest/QTest>
 
-#include "support/files.h"
+#include "main_window_controls.h"
 #include "support/case_name.h"
+#include "support/files.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "main_window_controls.h"
 
 namespace zarnik::test {
 namespace {
@@ -166,8 +166,8 @@ TEST_F(MainWindow, ControlsStandWhereTheDesignPutsThem) {
   EXPECT_FALSE(Window()->windowIcon().isNull());
 
   const std::vector<std::pair<QString, QRect>> controls{
-      {"Text1", {16, 8, 273, 19}},     {"Command3", {296, 8, 49, 21}},   {"Label1", {16, 32, 329, 33}},
-      {"Command1", {16, 72, 73, 25}},  {"Command2", {160, 72, 73, 25}},  {"Image1", {256, 72, 88, 31}},
+      {"Text1", {16, 8, 273, 19}},    {"Command3", {296, 8, 49, 21}},  {"Label1", {16, 32, 329, 33}},
+      {"Command1", {16, 72, 73, 25}}, {"Command2", {160, 72, 73, 25}}, {"Image1", {256, 72, 88, 31}},
   };
   for (const auto& [name, geometry] : controls) {
     QWidget* control = Control<QWidget>("Form1", name);

@@ -11,10 +11,10 @@
 #include <QtTest/QTest>
 #include <set>
 
+#include "main_window_controls.h"
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "main_window_controls.h"
 
 namespace zarnik::test {
 namespace {

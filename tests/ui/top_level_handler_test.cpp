@@ -32,9 +32,9 @@ TEST(TopLevelHandler, ErrorLeavingAHandlerIsShownAndEndsTheProgram) {
     text = static_cast<QMessageBox*>(box)->text();
     box->close();
   });
-  EXPECT_EQ(RunUntilProgramEnds([] { QTest::mouseClick(Control<QPushButton>("BrokenWindow", "Command1"),
-                                                       Qt::LeftButton); }),
-            1);
+  EXPECT_EQ(
+      RunUntilProgramEnds([] { QTest::mouseClick(Control<QPushButton>("BrokenWindow", "Command1"), Qt::LeftButton); }),
+      1);
   EXPECT_EQ(title, "Zarnik");
   EXPECT_EQ(text, "the handler broke");
   EXPECT_FALSE(TopLevel("BrokenWindow")->isVisible());

@@ -10,8 +10,8 @@ class Window;
 
 // Settings of the open-file dialog, with the values of the Windows common
 // dialog they come from.
-inline constexpr int kOFN_HIDEREADONLY = 0x4;       // no read-only check box
-inline constexpr int kOFN_FILEMUSTEXIST = 0x1000;   // only an existing file can be chosen
+inline constexpr int kOFN_HIDEREADONLY = 0x4;      // no read-only check box
+inline constexpr int kOFN_FILEMUSTEXIST = 0x1000;  // only an existing file can be chosen
 
 // The system's open-file dialog. It keeps its settings and the file name
 // chosen last for as long as it lives.

@@ -69,11 +69,26 @@ struct Font {
 struct LabelStyle {
   explicit LabelStyle(std::string_view caption) : caption(caption) {}
 
-  LabelStyle& Bordered() { border = true; return *this; }
-  LabelStyle& Centred() { centred = true; return *this; }
-  LabelStyle& ForeColor(Colour colour) { fore_color = colour; return *this; }
-  LabelStyle& WithFont(const Font& chosen) { font = chosen; return *this; }
-  LabelStyle& MousePointer(Asset pointer) { mouse_pointer = pointer; return *this; }
+  LabelStyle& Bordered() {
+    border = true;
+    return *this;
+  }
+  LabelStyle& Centred() {
+    centred = true;
+    return *this;
+  }
+  LabelStyle& ForeColor(Colour colour) {
+    fore_color = colour;
+    return *this;
+  }
+  LabelStyle& WithFont(const Font& chosen) {
+    font = chosen;
+    return *this;
+  }
+  LabelStyle& MousePointer(Asset pointer) {
+    mouse_pointer = pointer;
+    return *this;
+  }
 
   std::string_view caption;
   bool border = false;                 // a single-line frame

@@ -13,6 +13,6 @@ inline constexpr int kSW_SHOWNORMAL = 1;
 // default program for it would ("Open" a web address: the browser). Returns
 // without waiting and reports nothing.
 void OpenWithShell(NativeHandle owner, std::string_view verb, std::string_view file, std::string_view parameters,
-                  std::string_view directory, int show_command);
+                   std::string_view directory, int show_command);
 
 }  // namespace zarnik::ui

@@ -19,7 +19,8 @@ QString ResourcePath(Asset asset) {
 
 QPixmap LoadPixmap(Asset asset) {
   QPixmap pixmap(ResourcePath(asset));
-  if (pixmap.isNull()) throw std::runtime_error("cannot load the built-in picture " + ResourcePath(asset).toStdString());
+  if (pixmap.isNull())
+    throw std::runtime_error("cannot load the built-in picture " + ResourcePath(asset).toStdString());
   return pixmap;
 }
 

@@ -65,9 +65,8 @@ PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view 
 }
 
 void PushButton::OnClick(std::function<void()> handler) {
-  QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [handler = std::move(handler)] {
-    RunHandler(handler);
-  });
+  QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked,
+                   [handler = std::move(handler)] { RunHandler(handler); });
 }
 
 void PushButton::SetDefaultAndCancel() {
@@ -126,8 +125,7 @@ Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Ma
 
 void Image::OnClick(std::function<void()> handler) { SetClickHandler(*this, std::move(handler)); }
 
-PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
-    : Control(Make<QLabel>(owner, spec)) {
+PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<QLabel>(owner, spec)) {
   QLabel& label = As<QLabel>(*this);
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);

@@ -94,7 +94,11 @@ void Window::Unload() {
   // belong to it.
   QPointer<QWidget> still_there(native_->widget.get());
   QMetaObject::invokeMethod(
-      qApp, [still_there, destroy = destroy_] { if (still_there) destroy(); }, Qt::QueuedConnection);
+      qApp,
+      [still_there, destroy = destroy_] {
+        if (still_there) destroy();
+      },
+      Qt::QueuedConnection);
 }
 
 void Window::WhenUnloaded(std::function<void()> destroy) { destroy_ = std::move(destroy); }
