@@ -25,7 +25,7 @@ void ShellOpen(const ui::Window& owner, std::string_view target, std::int32_t sh
   // The shell would also run programs and open local files; the link only
   // ever needs a web page.
   if (!IsWebAddress(target)) return;
-  ui::OpenWithShell(owner.Handle(), "Open", target, "", "", show_command);
+  ui::OpenWebPage(owner.Handle(), target, show_command);
 }
 
 }  // namespace zarnik

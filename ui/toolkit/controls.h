@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/toolkit/units.h"
 
@@ -13,7 +14,8 @@ namespace zarnik::ui {
 class Window;
 namespace detail {
 struct NativeControl;
-}
+struct Events;
+}  // namespace detail
 
 struct ControlSpec {
   std::string_view name;  // the designer's name, also the native object's name
@@ -33,9 +35,13 @@ class Control {
 
  protected:
   explicit Control(std::unique_ptr<detail::NativeControl> native);
+  void SetClickHandler(std::function<void()> handler) { on_click_ = std::move(handler); }
 
  private:
+  friend struct detail::Events;
+
   std::unique_ptr<detail::NativeControl> native_;
+  std::function<void()> on_click_;
 };
 
 class PushButton final : public Control {

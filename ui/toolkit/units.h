@@ -4,9 +4,9 @@
 
 namespace zarnik::ui {
 
-// Positions and sizes: 1/1440 inch, so 15 twips to a pixel at 96 dots per inch.
+// Positions and sizes: 1/1440 inch, so 15 twips to a pixel at 96 dots per
+// inch. Each backend turns them into its own pixels, by the display's DPI.
 using Twips = int;
-inline constexpr Twips kTwipsPerPixel = 15;
 
 struct Placement {
   Twips left;

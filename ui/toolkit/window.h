@@ -14,7 +14,8 @@ class Control;
 class PushButton;
 namespace detail {
 struct NativeWindow;
-}
+struct Events;
+}  // namespace detail
 
 enum class BorderStyle {
   ToolWindow,  // small caption with a close box only, fixed size
@@ -40,8 +41,9 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Shows the window modeless and without an owner, running Form_Load
-  // before the first show and centring it on the screen; a window already
-  // shown comes to the front.
+  // before the first show, centring it on the screen and focusing the first
+  // control of the tab order that can take the focus; a window already shown
+  // comes to the front.
   void Show();
 
   // Closes the window. It is destroyed once the current handler has
@@ -66,13 +68,16 @@ class Window {
   virtual void Form_QueryUnload() { Unload(); }
 
  private:
-  friend struct detail::NativeWindow;
+  friend struct detail::Events;
   friend class PushButton;
 
   void FocusFirstControl();
 
   std::unique_ptr<detail::NativeWindow> native_;
   std::function<void()> destroy_;
+  // Expires with the window, so that a destruction deferred by Unload does
+  // not run for a window that has gone by other means.
+  std::shared_ptr<Window*> alive_ = std::make_shared<Window*>(this);
   bool loaded_ = false;
   std::vector<Control*> tab_order_;
   PushButton* default_button_ = nullptr;  // Enter

@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "ui/toolkit/backend.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/program.h"
 #include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
 
@@ -22,12 +22,12 @@ using detail::ToQString;
 class ClickableLabel final : public QLabel {
  public:
   using QLabel::QLabel;
-  std::function<void()> on_click;
+  Control* control = nullptr;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && on_click) {
-      RunHandler(on_click);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && control != nullptr) {
+      detail::Events::Clicked(*control);
     }
     QLabel::mouseReleaseEvent(event);
   }
@@ -46,11 +46,13 @@ Widget& As(const Control& control) {
   return static_cast<Widget&>(*control.native().widget);
 }
 
-void SetClickHandler(const Control& control, std::function<void()> handler) {
-  As<ClickableLabel>(control).on_click = std::move(handler);
-}
-
 }  // namespace
+
+namespace detail {
+
+void MarkDefault(NativeControl& button) { static_cast<QPushButton&>(*button.widget).setDefault(true); }
+
+}  // namespace detail
 
 Control::Control(std::unique_ptr<detail::NativeControl> native) : native_(std::move(native)) {}
 Control::~Control() = default;
@@ -62,17 +64,7 @@ PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view 
     : Control(Make<QPushButton>(owner, spec)), owner_(owner) {
   As<QPushButton>(*this).setText(ToQString(caption));
   As<QPushButton>(*this).setAutoDefault(false);
-}
-
-void PushButton::OnClick(std::function<void()> handler) {
-  QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked,
-                   [handler = std::move(handler)] { RunHandler(handler); });
-}
-
-void PushButton::SetDefaultAndCancel() {
-  As<QPushButton>(*this).setDefault(true);
-  owner_.default_button_ = this;
-  owner_.cancel_button_ = this;
+  QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { detail::Events::Clicked(*this); });
 }
 
 LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(Make<QLineEdit>(owner, spec)) {
@@ -88,6 +80,7 @@ void LockedTextBox::SetText(std::string_view text) {
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make<ClickableLabel>(owner, spec)) {
+  As<ClickableLabel>(*this).control = this;
   QLabel& label = As<QLabel>(*this);
   label.setTextFormat(Qt::PlainText);
   label.setWordWrap(true);
@@ -114,16 +107,14 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
 
 std::string Label::Caption() const { return As<QLabel>(*this).text().toStdString(); }
 void Label::SetCaption(std::string_view caption) { As<QLabel>(*this).setText(ToQString(caption)); }
-void Label::OnClick(std::function<void()> handler) { SetClickHandler(*this, std::move(handler)); }
 
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<ClickableLabel>(owner, spec)) {
+  As<ClickableLabel>(*this).control = this;
   QLabel& label = As<QLabel>(*this);
   label.setPixmap(detail::LoadPixmap(picture));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label.setCursor(Qt::ArrowCursor);
 }
-
-void Image::OnClick(std::function<void()> handler) { SetClickHandler(*this, std::move(handler)); }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<QLabel>(owner, spec)) {
   QLabel& label = As<QLabel>(*this);

@@ -34,14 +34,15 @@ class WindowWidget final : public QWidget {
 
 struct NativeWindow {
   std::unique_ptr<WindowWidget> widget;
-
-  static void RequestClose(Window& window);
-  static bool PressDefaultOrCancel(Window& window, int key);
 };
 
 struct NativeControl {
   std::unique_ptr<QWidget> widget;
 };
+
+// Qt places widgets in device-independent pixels, 1/96 inch each, and
+// scales them to the display itself.
+inline constexpr Twips kTwipsPerPixel = 15;
 
 inline int ToPixels(Twips twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 

@@ -2,21 +2,13 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QStyleFactory>
-#include <exception>
 #include <optional>
 
+#include "ui/toolkit/backend.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/qt/native.h"
-#include "ui/toolkit/window.h"
 
 namespace zarnik::ui {
-namespace {
-
-// Set by EndProgram; also read when the program ends before its event loop
-// has started.
-std::optional<int> g_exit_status;
-
-}  // namespace
 
 std::optional<std::string> DisplayProblem() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -54,19 +46,6 @@ Toolkit::Toolkit(int& argc, char** argv, const ProgramInfo& info) : state_(std::
 
 Toolkit::~Toolkit() = default;
 
-int Toolkit::Run(Window& main_window) {
-  g_exit_status.reset();
-  RunHandler([&] { main_window.Show(); });
-  if (g_exit_status) return *g_exit_status;
-  return QApplication::exec();
-}
-
-void EndProgram(int exit_status) {
-  g_exit_status = exit_status;
-  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
-  QCoreApplication::exit(exit_status);
-}
-
 void ShowErrorBox(std::string_view title, std::string_view text) {
   QMessageBox box(QMessageBox::Critical, detail::ToQString(title), detail::ToQString(text), QMessageBox::Ok,
                   QApplication::activeWindow());
@@ -74,16 +53,18 @@ void ShowErrorBox(std::string_view title, std::string_view text) {
   box.exec();
 }
 
-void RunHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowErrorBox(QApplication::applicationName().toStdString(), error.what());
-    EndProgram(1);
-  } catch (...) {
-    ShowErrorBox(QApplication::applicationName().toStdString(), "An unknown error has occurred.");
-    EndProgram(1);
-  }
+namespace detail {
+
+void Defer(std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); }
+
+int RunEventLoop() { return QApplication::exec(); }
+
+void QuitEventLoop(int exit_status) {
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  QCoreApplication::exit(exit_status);
 }
 
+std::string ProgramName() { return QApplication::applicationName().toStdString(); }
+
+}  // namespace detail
 }  // namespace zarnik::ui

@@ -6,14 +6,10 @@
 
 namespace zarnik::ui {
 
-// The desktop opens the file or address in its own process, so this returns
-// at once; parameters, folder and show command have no meaning for it.
-void OpenWithShell(NativeHandle, std::string_view verb, std::string_view file, std::string_view, std::string_view,
-                   int) {
-  if (detail::ToQString(verb).compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) return;
-  const QString target = detail::ToQString(file);
-  const QUrl url(target, QUrl::StrictMode);
-  QDesktopServices::openUrl(url.isValid() && !url.scheme().isEmpty() ? url : QUrl::fromLocalFile(target));
+// The desktop opens the address in its own process, so this returns at once;
+// owner and show command have no meaning for it.
+void OpenWebPage(NativeHandle, std::string_view url, int) {
+  QDesktopServices::openUrl(QUrl(detail::ToQString(url), QUrl::StrictMode));
 }
 
 }  // namespace zarnik::ui

@@ -1,14 +1,11 @@
-#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <utility>
 
+#include "ui/toolkit/backend.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/program.h"
 #include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
 
@@ -18,23 +15,41 @@ namespace detail {
 void WindowWidget::closeEvent(QCloseEvent* event) {
   // The window decides, in its own handler; Qt never closes it by itself.
   event->ignore();
-  RunHandler([this] { NativeWindow::RequestClose(owner_); });
+  Events::CloseRequested(owner_);
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
-  if (!NativeWindow::PressDefaultOrCancel(owner_, event->key())) QWidget::keyPressEvent(event);
+  const int key = event->key();
+  const bool pressed = ((key == Qt::Key_Return || key == Qt::Key_Enter) && Events::EnterPressed(owner_)) ||
+                       (key == Qt::Key_Escape && Events::EscapePressed(owner_));
+  if (!pressed) QWidget::keyPressEvent(event);
 }
 
-void NativeWindow::RequestClose(Window& window) { window.Form_QueryUnload(); }
-
-bool NativeWindow::PressDefaultOrCancel(Window& window, int key) {
-  PushButton* button = nullptr;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) button = window.default_button_;
-  if (key == Qt::Key_Escape) button = window.cancel_button_;
-  if (button == nullptr || !button->Enabled()) return false;
-  static_cast<QPushButton*>(button->native().widget.get())->click();
-  return true;
+void CentreOnScreen(NativeWindow& window) {
+  QWidget& widget = *window.widget;
+  const QRect screen = widget.screen()->availableGeometry();
+  widget.move(screen.center() - QPoint(widget.width() / 2, widget.height() / 2));
 }
+
+void ShowInFront(NativeWindow& window) {
+  window.widget->show();
+  window.widget->raise();
+  window.widget->activateWindow();
+}
+
+void Hide(NativeWindow& window) { window.widget->hide(); }
+
+void ApplyTabOrder(NativeWindow&, const std::vector<Control*>& order) {
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QWidget::setTabOrder(order[i - 1]->native().widget.get(), order[i]->native().widget.get());
+  }
+}
+
+bool CanTakeFocus(const NativeControl& control) {
+  return control.widget->isEnabled() && (control.widget->focusPolicy() & Qt::TabFocus);
+}
+
+void Focus(NativeControl& control) { control.widget->setFocus(Qt::TabFocusReason); }
 
 }  // namespace detail
 
@@ -73,57 +88,10 @@ Window::Window(const WindowSpec& spec) : native_(std::make_unique<detail::Native
 
 Window::~Window() = default;
 
-void Window::Show() {
-  QWidget& widget = *native_->widget;
-  if (!loaded_) {
-    loaded_ = true;
-    Form_Load();
-    const QRect screen = widget.screen()->availableGeometry();
-    widget.move(screen.center() - QPoint(widget.width() / 2, widget.height() / 2));
-    FocusFirstControl();
-  }
-  widget.show();
-  widget.raise();
-  widget.activateWindow();
-}
-
-void Window::Unload() {
-  native_->widget->hide();
-  if (!destroy_) return;
-  // Destroyed later, not now: the handler that unloads the window may
-  // belong to it.
-  QPointer<QWidget> still_there(native_->widget.get());
-  QMetaObject::invokeMethod(
-      qApp,
-      [still_there, destroy = destroy_] {
-        if (still_there) destroy();
-      },
-      Qt::QueuedConnection);
-}
-
-void Window::WhenUnloaded(std::function<void()> destroy) { destroy_ = std::move(destroy); }
-
 void Window::SetBackColor(Colour colour) {
   QPalette palette = native_->widget->palette();
   palette.setColor(QPalette::Window, detail::ToQColor(colour));
   native_->widget->setPalette(palette);
-}
-
-void Window::SetTabOrder(std::initializer_list<Control*> order) {
-  tab_order_.assign(order.begin(), order.end());
-  for (std::size_t i = 1; i < tab_order_.size(); ++i) {
-    QWidget::setTabOrder(tab_order_[i - 1]->native().widget.get(), tab_order_[i]->native().widget.get());
-  }
-}
-
-void Window::FocusFirstControl() {
-  for (Control* control : tab_order_) {
-    QWidget* widget = control->native().widget.get();
-    if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
-      widget->setFocus(Qt::TabFocusReason);
-      return;
-    }
-  }
 }
 
 NativeHandle Window::Handle() const { return static_cast<NativeHandle>(native_->widget->winId()); }

@@ -1,0 +1,52 @@
+#pragma once
+
+// Where the layer meets a backend (ui/toolkit/qt/, ui/toolkit/win32/). The
+// layer keeps the behaviour that is the same on every toolkit: a window's
+// first show, Enter and Escape, deferred destruction, the top-level handler.
+// A backend supplies the native primitives below it and reports the user's
+// actions through Events.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zarnik::ui {
+
+class Control;
+class Window;
+
+namespace detail {
+
+struct NativeWindow;
+struct NativeControl;
+
+// Primitives of a backend.
+void CentreOnScreen(NativeWindow& window);  // frame included
+void ShowInFront(NativeWindow& window);     // shown, raised and active
+void Hide(NativeWindow& window);
+void ApplyTabOrder(NativeWindow& window, const std::vector<Control*>& order);
+bool CanTakeFocus(const NativeControl& control);  // enabled and reached by Tab
+void Focus(NativeControl& control);
+void MarkDefault(NativeControl& button);  // drawn as the window's default button
+
+// Runs `work` once the current handler has returned.
+void Defer(std::function<void()> work);
+// Handles events until QuitEventLoop; returns its exit status.
+int RunEventLoop();
+// Hides every window and makes RunEventLoop return; no handler runs after it.
+void QuitEventLoop(int exit_status);
+// The name the program was set up with, the error box's title.
+std::string ProgramName();
+
+// What a backend reports.
+struct Events {
+  static void CloseRequested(Window& window);
+  // Press the window's default or cancel button; false when it has none
+  // that is enabled, and the key is the focused control's to handle.
+  static bool EnterPressed(Window& window);
+  static bool EscapePressed(Window& window);
+  static void Clicked(Control& control);
+};
+
+}  // namespace detail
+}  // namespace zarnik::ui

@@ -1,0 +1,21 @@
+// What controls do the same on every backend.
+
+#include "ui/toolkit/controls.h"
+
+#include "ui/toolkit/backend.h"
+#include "ui/toolkit/window.h"
+
+namespace zarnik::ui {
+
+void PushButton::OnClick(std::function<void()> handler) { SetClickHandler(std::move(handler)); }
+
+void PushButton::SetDefaultAndCancel() {
+  detail::MarkDefault(native());
+  owner_.default_button_ = this;
+  owner_.cancel_button_ = this;
+}
+
+void Label::OnClick(std::function<void()> handler) { SetClickHandler(std::move(handler)); }
+void Image::OnClick(std::function<void()> handler) { SetClickHandler(std::move(handler)); }
+
+}  // namespace zarnik::ui

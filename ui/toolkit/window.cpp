@@ -1,0 +1,72 @@
+// A window's behaviour that is the same on every backend.
+
+#include "ui/toolkit/window.h"
+
+#include <utility>
+
+#include "ui/toolkit/backend.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/program.h"
+
+namespace zarnik::ui {
+
+void Window::Show() {
+  if (!loaded_) {
+    loaded_ = true;
+    Form_Load();
+    detail::CentreOnScreen(*native_);
+    FocusFirstControl();
+  }
+  detail::ShowInFront(*native_);
+}
+
+void Window::Unload() {
+  detail::Hide(*native_);
+  if (!destroy_) return;
+  // Destroyed later, not now: the handler that unloads the window may
+  // belong to it.
+  detail::Defer([alive = std::weak_ptr<Window*>(alive_), destroy = destroy_] {
+    if (!alive.expired()) destroy();
+  });
+}
+
+void Window::WhenUnloaded(std::function<void()> destroy) { destroy_ = std::move(destroy); }
+
+void Window::SetTabOrder(std::initializer_list<Control*> order) {
+  tab_order_.assign(order.begin(), order.end());
+  detail::ApplyTabOrder(*native_, tab_order_);
+}
+
+void Window::FocusFirstControl() {
+  for (Control* control : tab_order_) {
+    if (detail::CanTakeFocus(control->native())) {
+      detail::Focus(control->native());
+      return;
+    }
+  }
+}
+
+namespace detail {
+namespace {
+
+bool Press(PushButton* button) {
+  if (button == nullptr || !button->Enabled()) return false;
+  Events::Clicked(*button);
+  return true;
+}
+
+}  // namespace
+
+void Events::CloseRequested(Window& window) {
+  RunHandler([&window] { window.Form_QueryUnload(); });
+}
+
+bool Events::EnterPressed(Window& window) { return Press(window.default_button_); }
+bool Events::EscapePressed(Window& window) { return Press(window.cancel_button_); }
+
+void Events::Clicked(Control& control) {
+  if (control.on_click_) RunHandler(control.on_click_);
+}
+
+}  // namespace detail
+}  // namespace zarnik::ui
