@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "engine/file_error.h"
+#include "engine/path_text.h"
 #include "engine/upgrade_file.h"
 
 namespace zarnik::cli {

@@ -2,43 +2,39 @@
 
 #include <utility>
 
-namespace zarnik {
+#include "engine/path_text.h"
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
+namespace zarnik {
 
 FileError::FileError(std::filesystem::path path, std::error_code reason)
     : std::system_error(reason, PathText(path)), path_(std::move(path)) {}
 
 namespace {
 
-class NotRegularFileCategoryImpl final : public std::error_category {
+class ZarnikErrorCategoryImpl final : public std::error_category {
  public:
-  const char* name() const noexcept override { return "zarnik.not-regular-file"; }
+  const char* name() const noexcept override { return "zarnik"; }
 
   std::string message(int value) const override {
-    switch (static_cast<NotRegularFile>(value)) {
-      case NotRegularFile::NamedPipe: return "Is a named pipe (FIFO), not a regular file";
-      case NotRegularFile::Socket: return "Is a socket, not a regular file";
-      case NotRegularFile::CharacterDevice: return "Is a character device, not a regular file";
-      case NotRegularFile::BlockDevice: return "Is a block device, not a regular file";
-      case NotRegularFile::OtherKind: break;
+    switch (static_cast<ZarnikError>(value)) {
+      case ZarnikError::NamedPipe: return "Is a named pipe (FIFO), not a regular file";
+      case ZarnikError::Socket: return "Is a socket, not a regular file";
+      case ZarnikError::CharacterDevice: return "Is a character device, not a regular file";
+      case ZarnikError::BlockDevice: return "Is a block device, not a regular file";
+      case ZarnikError::OtherKind: return "Is not a regular file";
+      case ZarnikError::Locked: return "The file is in use by another program (locked)";
     }
-    return "Is not a regular file";
+    return "Unknown error";
   }
 };
 
 }  // namespace
 
-const std::error_category& NotRegularFileCategory() noexcept {
-  static const NotRegularFileCategoryImpl category;
+const std::error_category& ZarnikErrorCategory() noexcept {
+  static const ZarnikErrorCategoryImpl category;
   return category;
 }
 
-std::error_code make_error_code(NotRegularFile kind) noexcept {
-  return {static_cast<int>(kind), NotRegularFileCategory()};
-}
+std::error_code make_error_code(ZarnikError error) noexcept { return {static_cast<int>(error), ZarnikErrorCategory()}; }
 
 }  // namespace zarnik

@@ -6,11 +6,9 @@
 
 namespace zarnik {
 
-// The text of a path as UTF-8 on every platform, for messages.
-std::string PathText(const std::filesystem::path& path);
-
 // A failure to open, read, write, flush or close a file. what() reads
-// "PATH: REASON", where REASON is the operating system's own description.
+// "PATH: REASON", where REASON is the operating system's own description
+// or one of Zarnik's own below.
 class FileError : public std::system_error {
  public:
   FileError(std::filesystem::path path, std::error_code reason);
@@ -22,20 +20,23 @@ class FileError : public std::system_error {
   std::filesystem::path path_;
 };
 
-// Why a path that exists is refused: it is something other than a regular
-// file (directories are reported with the system's own "Is a directory").
-enum class NotRegularFile {
+// Zarnik's own reasons, where the operating system has no word for them:
+// a path that exists but is something other than a regular file
+// (directories are reported with the system's own "Is a directory"), and a
+// file that stayed locked by another program for longer than Zarnik waits.
+enum class ZarnikError {
   NamedPipe = 1,
   Socket,
   CharacterDevice,
   BlockDevice,
   OtherKind,
+  Locked,
 };
 
-const std::error_category& NotRegularFileCategory() noexcept;
-std::error_code make_error_code(NotRegularFile kind) noexcept;
+const std::error_category& ZarnikErrorCategory() noexcept;
+std::error_code make_error_code(ZarnikError error) noexcept;
 
 }  // namespace zarnik
 
 template <>
-struct std::is_error_code_enum<zarnik::NotRegularFile> : std::true_type {};
+struct std::is_error_code_enum<zarnik::ZarnikError> : std::true_type {};

@@ -4,28 +4,38 @@
 // (platform_file_posix.cpp, and a Windows one beside it). Every failure is
 // thrown as a FileError naming the path and the operating system's reason.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 
 namespace zarnik::platform {
 
 enum class FileAccess { ReadOnly, ReadWrite };
 
+// How long LockExclusive waits for another program to let go of a file.
+// Zarnik itself holds its lock for well under a second.
+inline constexpr std::chrono::milliseconds kLockWait{5000};
+
 class OpenFile {
  public:
   // Opens an existing regular file; never creates one. Anything else that
-  // exists under the path (folder, pipe, socket, device) is refused before it
-  // is opened, so opening never blocks and never touches a device.
+  // exists under the path (folder, pipe, socket, device) is refused without
+  // being opened for reading or writing, also when the path is swapped
+  // while it is opened, so opening never blocks and never touches a device.
   OpenFile(std::filesystem::path path, FileAccess access);
   ~OpenFile();  // closes without reporting, for paths that already failed
 
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
-  // Waits for and takes an exclusive lock that lasts until the file closes.
+  // Takes an exclusive lock that lasts until the file closes, waiting at
+  // most kLockWait for another holder; then fails with ZarnikError::Locked.
   void LockExclusive();
+
+  std::uint64_t Size();
 
   // Reads from `offset` on; fewer bytes than asked only at the end of file.
   std::size_t ReadAt(std::span<char> buffer, std::uint64_t offset);
@@ -48,5 +58,10 @@ class OpenFile {
   int handle_;
 #endif
 };
+
+// True when a read-write open failed only because writing is refused (no
+// write permission, read-only storage, an immutable file, a running
+// program), so that opening the file read-only can still tell what it is.
+bool IsWriteRefusal(std::error_code reason) noexcept;
 
 }  // namespace zarnik::platform

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/file_error.h"
@@ -17,28 +20,45 @@ constexpr int kClosed = -1;
 std::error_code RefusalFor(mode_t mode) {
   if (S_ISREG(mode)) return {};
   if (S_ISDIR(mode)) return {EISDIR, std::system_category()};
-  if (S_ISFIFO(mode)) return NotRegularFile::NamedPipe;
-  if (S_ISSOCK(mode)) return NotRegularFile::Socket;
-  if (S_ISCHR(mode)) return NotRegularFile::CharacterDevice;
-  if (S_ISBLK(mode)) return NotRegularFile::BlockDevice;
-  return NotRegularFile::OtherKind;
+  if (S_ISFIFO(mode)) return ZarnikError::NamedPipe;
+  if (S_ISSOCK(mode)) return ZarnikError::Socket;
+  if (S_ISCHR(mode)) return ZarnikError::CharacterDevice;
+  if (S_ISBLK(mode)) return ZarnikError::BlockDevice;
+  return ZarnikError::OtherKind;
 }
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ != kClosed) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
 OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::move(path)), handle_(kClosed) {
+  // An O_PATH descriptor names the file without opening it for I/O, so a
+  // device behind the path is not woken and a pipe does not block. Once it
+  // is known to be a regular file, that very file is opened through it:
+  // swapping the path afterwards no longer matters.
+  const Descriptor named(::open(path_.c_str(), O_PATH | O_CLOEXEC));
+  if (named.get() == kClosed) Fail(errno);
   struct stat info {};
-  if (::stat(path_.c_str(), &info) != 0) Fail(errno);
+  if (::fstat(named.get(), &info) != 0) Fail(errno);
   if (const auto refusal = RefusalFor(info.st_mode)) Fail(refusal);
 
-  // O_NONBLOCK and O_NOCTTY guard against the path being swapped for a pipe
-  // or terminal between the stat above and this open.
   const int mode = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
-  handle_ = ::open(path_.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const std::string same_file = "/proc/self/fd/" + std::to_string(named.get());
+  handle_ = ::open(same_file.c_str(), mode | O_CLOEXEC | O_NOCTTY);
   if (handle_ == kClosed) Fail(errno);
-
-  if (::fstat(handle_, &info) != 0) Fail(errno);
-  if (const auto refusal = RefusalFor(info.st_mode)) Fail(refusal);
 }
 
 OpenFile::~OpenFile() {
@@ -46,9 +66,23 @@ OpenFile::~OpenFile() {
 }
 
 void OpenFile::LockExclusive() {
-  while (::flock(handle_, LOCK_EX) != 0) {
-    if (errno != EINTR) Fail(errno);
+  // flock has no timeout, so the lock is tried again and again, at growing
+  // intervals, until the wait is over.
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  std::chrono::milliseconds pause{1};
+  while (::flock(handle_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) Fail(errno);
+    if (std::chrono::steady_clock::now() >= deadline) Fail(ZarnikError::Locked);
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds{50});
   }
+}
+
+std::uint64_t OpenFile::Size() {
+  struct stat info {};
+  if (::fstat(handle_, &info) != 0) Fail(errno);
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::size_t OpenFile::ReadAt(std::span<char> buffer, std::uint64_t offset) {
@@ -96,6 +130,12 @@ void OpenFile::Fail(std::error_code reason) {
   // released here; nothing is done with a file after it failed anyway.
   if (handle_ != kClosed) ::close(std::exchange(handle_, kClosed));
   throw FileError(path_, reason);
+}
+
+bool IsWriteRefusal(std::error_code reason) noexcept {
+  if (reason.category() != std::system_category()) return false;
+  const int value = reason.value();
+  return value == EACCES || value == EPERM || value == EROFS || value == ETXTBSY;
 }
 
 }  // namespace zarnik::platform

@@ -1,10 +1,10 @@
 #include "ui/form1.h"
 
-#include <filesystem>
 #include <string>
 
 #include "build_info.h"
 #include "engine/file_error.h"
+#include "engine/path_text.h"
 #include "engine/upgrade_file.h"
 #include "ui/status_texts.h"
 #include "ui/toolkit/program.h"
@@ -13,10 +13,6 @@ namespace zarnik {
 namespace {
 
 constexpr ui::Colour kBackground = 0x36362E;
-
-std::filesystem::path PathFromText(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_runner.h"
 #include "support/files.h"
+#include "support/lock_holder.h"
 
 namespace zarnik::test {
 namespace {
@@ -78,6 +79,22 @@ TEST(Concurrency, OfSixteenRunsOnOneFileExactlyOneUpgrades) {
   EXPECT_EQ(upgraded, 1);
   EXPECT_EQ(already, 15);
   EXPECT_EQ(ReadFile(map), kMap47);
+}
+
+TEST(Concurrency, FileLockedByAnotherProgramFailsAfterAWaitAndTheNextIsDone) {
+  const TempDir dir;
+  const fs::path locked = dir / "locked.bsp";
+  const fs::path next = dir / "next.bsp";
+  WriteFile(locked, kMap46);
+  WriteFile(next, kMap46);
+  const LockHolder other_program(locked);
+
+  const ProcessResult result = RunCli({locked, next});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: " + locked.string() + ": The file is in use by another program (locked)\n");
+  EXPECT_EQ(result.out, "upgraded  " + next.string() + "\n1 upgraded, 0 unchanged, 1 failed\n");
+  EXPECT_EQ(ReadFile(locked), kMap46);
+  EXPECT_EQ(ReadFile(next), kMap47);
 }
 
 }  // namespace

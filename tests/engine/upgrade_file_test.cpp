@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
            ::mkfifo((d / "pipe.bsp").c_str(), 0666);
            return d / "pipe.bsp";
          },
-         Refused(NotRegularFile::NamedPipe), HasType(fs::file_type::fifo)},
-        {"Socket", MakeSocket, Refused(NotRegularFile::Socket), HasType(fs::file_type::socket)},
-        {"Device", [](const TempDir&) { return fs::path("/dev/null"); }, Refused(NotRegularFile::CharacterDevice),
+         Refused(ZarnikError::NamedPipe), HasType(fs::file_type::fifo)},
+        {"Socket", MakeSocket, Refused(ZarnikError::Socket), HasType(fs::file_type::socket)},
+        {"Device", [](const TempDir&) { return fs::path("/dev/null"); }, Refused(ZarnikError::CharacterDevice),
          HasType(fs::file_type::character)},
         {"ReadOnlyVersion46Map", ReadOnlyFileHolding(kMap46), Refused(std::errc::permission_denied), Holds(kMap46),
          true},

@@ -5,13 +5,18 @@
 //   ZARNIK_FAULT_CALL    write, fsync or close: that call fails...
 //   ZARNIK_FAULT_ERRNO   ...with this errno value
 //   ZARNIK_READ_DELAY_MS a read of the file sleeps this long after reading
+//   ZARNIK_DEVICE_LOG    every device opened for reading or writing is
+//                        named in this file, one line each
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -52,9 +57,70 @@ void DelayRead(int fd) {
   }
 }
 
+// Notes an open that reached a device; O_PATH opens touch no device.
+int NoteDevice(int fd, const char* path, int flags) {
+  const std::string_view log = Setting("ZARNIK_DEVICE_LOG");
+  struct stat info {};
+  if (fd < 0 || log.empty() || (flags & O_PATH) != 0 || ::fstat(fd, &info) != 0) return fd;
+  if (!S_ISCHR(info.st_mode) && !S_ISBLK(info.st_mode)) return fd;
+  const int saved = errno;
+  static const auto open_next = Next<int (*)(const char*, int, ...)>("open64");
+  const int out = open_next(std::string(log).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  const std::string line = std::string(path) + "\n";
+  if (out >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(out, line.data(), line.size());
+    static const auto close_next = Next<int (*)(int)>("close");
+    close_next(out);
+  }
+  errno = saved;
+  return fd;
+}
+
+mode_t ModeArgument(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
 }  // namespace
 
 extern "C" {
+
+int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeArgument(flags, arguments);
+  va_end(arguments);
+  static const auto next = Next<int (*)(const char*, int, ...)>("open64");
+  return NoteDevice(next(path, flags, mode), path, flags);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeArgument(flags, arguments);
+  va_end(arguments);
+  return open64(path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeArgument(flags, arguments);
+  va_end(arguments);
+  static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
+  return NoteDevice(next(folder, path, flags, mode), path, flags);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeArgument(flags, arguments);
+  va_end(arguments);
+  return openat64(folder, path, flags, mode);
+}
+
+// What fortified builds call instead of open.
+int __open64_2(const char* path, int flags) { return open64(path, flags); }
+int __open_2(const char* path, int flags) { return open64(path, flags); }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
   if (Injected("write", fd)) return -1;
