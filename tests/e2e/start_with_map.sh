@@ -11,9 +11,6 @@ ZARNIK=$1
 SHOTS=$2
 source "$(dirname "$0")/x_session.sh"
 
-map="$work/test map.bsp"
-printf 'IBSP.\000\001 map body' >"$map"
-
 start_display
 start_zarnik "$map"
 import -frame -window "$main" "$SHOTS/started-with-map.png"

@@ -1,9 +1,13 @@
 # Shared by the desktop tests: a virtual X display with a window manager,
+# a version-46 map `$map` in a scratch folder `$work`,
 # and helpers to find, click and wait for windows. Source it, then call
 # start_display; SHOTS must name the screenshot folder.
 
 work=$(mktemp -d)
 pids=()
+# A version-46 map with a space in its name.
+map="$work/test map.bsp"
+printf 'IBSP.\000\001 map body' >"$map"
 
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
