@@ -1,7 +1,7 @@
 # `make run` starts the program and `make test` builds and runs every test;
 # both install the Debian packages they need first.
 
-PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
             qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
             xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux
 BUILD := build/default
@@ -10,6 +10,11 @@ JOBS := $(shell nproc)
 .PHONY: run test bench build packages clean
 
 run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset);" \
+	       "to try it on a virtual one: xvfb-run -a make run" >&2; \
+	  exit 1; \
+	fi
 	$(BUILD)/ui/zarnik
 
 test: packages

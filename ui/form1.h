@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "about/frm_about.h"
 #include "ui/toolkit/common_dialog.h"
 #include "ui/toolkit/controls.h"
@@ -13,6 +15,9 @@ namespace zarnik {
 class Form1 final : public ui::Window {
  public:
   Form1();
+
+  // Chooses the map to upgrade, as Browse does with the file picked there.
+  void ChooseMap(std::string_view path);
 
  protected:
   void Form_Load() override;

@@ -13,15 +13,19 @@ constexpr int kMapFilterIndex = 2;  // "BSP Map Files (*.bsp)"
 
 }  // namespace
 
+void Form1::ChooseMap(std::string_view path) {
+  Text1.SetText(path);
+  Command1.SetEnabled(true);
+  Label1.SetCaption(kAfterBrowseText);
+}
+
 void Form1::Command3_Click() {
   try {
     CommonDialog1.SetFlags(ui::kOFN_FILEMUSTEXIST | ui::kOFN_HIDEREADONLY);
     CommonDialog1.SetFilter(kMapFilter);
     CommonDialog1.SetFilterIndex(kMapFilterIndex);
     CommonDialog1.ShowOpen();
-    Text1.SetText(CommonDialog1.FileName());
-    Command1.SetEnabled(true);
-    Label1.SetCaption(kAfterBrowseText);
+    ChooseMap(CommonDialog1.FileName());
   } catch (const std::exception&) {
     // A dialog that fails leaves no file chosen; Upgrade then asks for one.
     Text1.SetText(" ");

@@ -1,0 +1,71 @@
+# Shared by the desktop tests: a virtual X display with a window manager,
+# a version-46 map `$map` in a scratch folder `$work`,
+# and helpers to find, click and wait for windows. Source it, then call
+# start_display; SHOTS must name the screenshot folder.
+
+work=$(mktemp -d)
+pids=()
+# A version-46 map with a space in its name.
+map="$work/test map.bsp"
+printf 'IBSP.\000\001 map body' >"$map"
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  [[ -n ${DISPLAY:-} ]] && import -window root "$SHOTS/failure-$(basename "$0" .sh).png" 2>/dev/null || true
+  exit 1
+}
+
+# Waits up to five seconds for a command to succeed.
+wait_for() {
+  for _ in $(seq 50); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
+window_gone() { [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+not_running() { ! kill -0 "$1"; }
+version_byte() { od -An -c -j4 -N1 "$1" | tr -d ' '; }
+
+start_display() {
+  mkdir -p "$SHOTS"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(cat "$work/display")"
+  # openbox runs its start-up command once it manages windows; a window
+  # mapped earlier can be left unmanaged and unseen.
+  openbox --startup "touch '$work/openbox-ready'" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for test -e "$work/openbox-ready" || fail "openbox did not start"
+}
+
+# Starts zarnik with these arguments, waits for its main window and sets
+# `app` (its process) and `main` (the window).
+start_zarnik() {
+  XDG_RUNTIME_DIR=$work "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  app=$!
+  pids+=("$app")
+  wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appear"
+  main=$(visible_window "Zarnik - Vantrel")
+  sleep 0.5
+}
+
+# Presses Exit and checks that zarnik ended with status 0.
+exit_zarnik() {
+  xdotool windowactivate --sync "$main"
+  click "$main" 196 84
+  wait_for not_running "$app" || fail "Exit did not end the program"
+  local status=0
+  wait "$app" || status=$?
+  [[ $status -eq 0 ]] || fail "zarnik ended with status $status: $(cat "$work/zarnik.log")"
+}

@@ -1,0 +1,112 @@
+// The real zarnik started from a shell: options, and what it says when it
+// has no display to open its window on.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/processes.h"
+
+namespace zarnik::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// A display number that no X server here answers on.
+std::string UnusedDisplay() {
+  for (int number = 99;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+      return ":" + n;
+    }
+  }
+}
+
+// Runs zarnik with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset, and
+// DISPLAY set to `display` when that is not empty.
+ProcessResult RunZarnik(const std::vector<std::string>& args, const std::string& display = "") {
+  std::vector<std::string> argv{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+  if (!display.empty()) argv.push_back("DISPLAY=" + display);
+  argv.push_back(ZARNIK);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv);
+}
+
+struct StartCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string display;  // "" for none
+  int exit_status;
+  std::string out_begins;
+  std::string err;  // all of standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const StartCase& c) { return out << c.name; }
+
+class Start : public testing::TestWithParam<StartCase> {};
+
+TEST_P(Start, EndsAtOnceWithStatusAndText) {
+  const StartCase& c = GetParam();
+  const ProcessResult result = RunZarnik(c.args, c.display);
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  if (c.out_begins.empty()) {
+    EXPECT_EQ(result.out, "");
+  } else {
+    EXPECT_THAT(result.out, StartsWith(c.out_begins));
+  }
+  EXPECT_EQ(result.err, c.err);
+}
+
+const std::string kNoDisplay = "zarnik: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Start,
+    testing::ValuesIn(std::vector<StartCase>{
+        {"Version", {"--version"}, "", 0, "zarnik 1.00.0004\n", ""},
+        {"Help", {"--help"}, "", 0, "Upgrades a BSP version 46 map file to version 47", ""},
+        {"UnknownOption",
+         {"--frobnicate"},
+         "",
+         2,
+         "",
+         "zarnik: The following argument was not expected: --frobnicate (see zarnik --help)\n"},
+        {"TwoMaps",
+         {"a.bsp", "b.bsp"},
+         "",
+         2,
+         "",
+         "zarnik: The following argument was not expected: b.bsp (see zarnik --help)\n"},
+        {"UnknownOptionHoldingANewline",
+         {"--a\nb"},
+         "",
+         2,
+         "",
+         "zarnik: The following argument was not expected: --a\\nb (see zarnik --help)\n"},
+        {"MapNameNotUtf8",
+         {"m\xE4p.bsp"},
+         "",
+         2,
+         "",
+         "zarnik: the map's name is not valid UTF-8: m\\xe4p.bsp (see zarnik --help)\n"},
+        {"NoDisplay", {}, "", 1, "", kNoDisplay},
+        {"NoDisplayWithAMap", {"map.bsp"}, "", 1, "", kNoDisplay},
+        {"UnreachableDisplay", {}, UnusedDisplay(), 1, "", "zarnik: cannot open display " + UnusedDisplay() + "\n"},
+        {"DisplayNameWithAnEscape", {}, ":0\x1b[2J", 1, "", "zarnik: cannot open display :0\\x1b[2J\n"},
+    }),
+    CaseName());
+
+TEST(StartHelp, NamesTheUsageAndEveryOption) {
+  const ProcessResult result = RunZarnik({"--help"});
+  for (const char* part : {"Usage: zarnik [OPTIONS] [PATH]", "--help", "--version", "PATH"}) {
+    EXPECT_THAT(result.out, HasSubstr(part));
+  }
+}
+
+}  // namespace
+}  // namespace zarnik::test

@@ -1,0 +1,29 @@
+#pragma once
+
+// What zarnik's command line asks for. No window toolkit is involved, so
+// every backend shows these texts its own way: on a terminal here, in a
+// message box where programs have none.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace zarnik {
+
+// Open the main window, with this map chosen when one was named.
+struct OpenWindow {
+  std::optional<std::string> map_path;  // UTF-8, as given
+};
+
+// End at once after showing `text`: the help or the version with status 0,
+// or one line about bad usage with kExitBadUsage.
+struct EndAtOnce {
+  std::string text;
+  int exit_status;
+};
+
+inline constexpr int kExitBadUsage = 2;
+
+std::variant<OpenWindow, EndAtOnce> ReadCommandLine(int argc, const char* const* argv);
+
+}  // namespace zarnik
