@@ -1,13 +1,15 @@
-# `make run` starts the program and `make test` builds and runs every test;
-# both install the Debian packages they need first.
+# `make run` starts the program, `make test` builds and runs every test, and
+# `make package` builds build/zarnik_VERSION_amd64.deb; each installs the
+# Debian packages it needs first.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
             qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
-            xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux
+            xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
+            python3 help2man man-db bash-completion dpkg-dev file lintian
 BUILD := build/default
 JOBS := $(shell nproc)
 
-.PHONY: run test bench build packages clean
+.PHONY: run test bench build package packages clean
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -28,6 +30,9 @@ test: packages
 bench: build
 	cd $(BUILD) && ./bench/zarnik-bench
 	bench/peak_memory.sh $(BUILD)/cli/zarnik-cli $(BUILD)
+
+package: build
+	cpack --preset default
 
 build: packages
 	cmake --preset default

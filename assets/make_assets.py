@@ -9,6 +9,7 @@
                    black and white, hot spot at the fingertip (1, 2)
 
 Run it again after changing a design: python3 assets/make_assets.py
+With --output FOLDER it writes them there instead of beside this script.
 With --preview FOLDER it also writes each picture enlarged as PNG there."""
 
 import math
@@ -294,6 +295,8 @@ def preview(folder, name, rows, zoom):
 
 def main(arguments):
     preview_folder = arguments[arguments.index("--preview") + 1] if "--preview" in arguments else None
+    output_folder = arguments[arguments.index("--output") + 1] if "--output" in arguments else HERE
+    write = lambda name, data: write_file(os.path.join(output_folder, name), data)
 
     palette, indices, transparent = icon_32()
     write("zarnik.ico", image_formats.ico(32, 32, palette, indices, transparent))
@@ -324,8 +327,8 @@ def main(arguments):
         preview(preview_folder, "icon-256.png", large, 1)
 
 
-def write(name, data):
-    with open(os.path.join(HERE, name), "wb") as out:
+def write_file(path, data):
+    with open(path, "wb") as out:
         out.write(data)
 
 

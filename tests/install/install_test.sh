@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs the build into a fresh folder and checks what a desktop needs:
-# both programs, a valid desktop entry and its icon in the hicolor theme.
+# both programs, a valid desktop entry and its icon in the hicolor theme,
+# manual pages that man reads without a warning, and zarnik-cli's bash
+# completion where bash-completion looks for it.
 #
 # Usage: install_test.sh BUILD_FOLDER
 set -euo pipefail
@@ -20,11 +22,21 @@ desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qx 'Name=Zarnik' "$entry" || fail "the entry has not the name Zarnik"
 grep -qx 'Comment=Upgrades the BSP46 to BSP47!' "$entry" || fail "the entry has not the program's comment"
 grep -qE '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
-exec_name=$(sed -n 's/^Exec=//p' "$entry")
-[[ -x $prefix/bin/$exec_name ]] || fail "the entry runs '$exec_name', which is not installed"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[[ $exec_line == 'zarnik %f' ]] || fail "the entry runs '$exec_line', not 'zarnik %f' (the file opened with it)"
+[[ -x $prefix/bin/${exec_line%% *} ]] || fail "the entry runs '${exec_line%% *}', which is not installed"
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
 for size in 32x32 256x256; do
   [[ -f $prefix/share/icons/hicolor/$size/apps/$icon_name.png ]] || fail "no $size icon named $icon_name"
 done
+for program in zarnik zarnik-cli; do
+  page=$prefix/share/man/man1/$program.1.gz
+  [[ -f $page ]] || fail "the manual page $program(1) is missing"
+  whatis=$(lexgrog "$page") || fail "lexgrog finds no NAME section in $program(1)"
+  [[ $whatis == *"\"$program - "* ]] || fail "the NAME line of $program(1) is not about $program: $whatis"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "man warns about $program(1): $warnings"
+done
+[[ -f $prefix/share/bash-completion/completions/zarnik-cli ]] || fail "the bash completion of zarnik-cli is missing"
 "$prefix/bin/zarnik-cli" --version | grep -qx 'zarnik-cli 1.00.0004' || fail "the installed zarnik-cli does not run"
-echo "install: programs, desktop entry and icons in place"
+echo "install: programs, desktop entry, icons, manual pages and completion in place"
