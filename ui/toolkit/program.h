@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +13,6 @@ struct ProgramInfo {
   std::string_view name;
   std::string_view version;
 };
-
-// Why no window can be shown here, or nothing when one can.
-std::optional<std::string> DisplayProblem();
 
 // The toolkit set up for this process; exactly one exists while windows do.
 class Toolkit {

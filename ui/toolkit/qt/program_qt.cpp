@@ -2,24 +2,12 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QStyleFactory>
-#include <optional>
 
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/qt/native.h"
 
 namespace zarnik::ui {
-
-std::optional<std::string> DisplayProblem() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    return "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-           "to try it without one: xvfb-run -a make run";
-  }
-#endif
-  return std::nullopt;
-}
 
 struct Toolkit::State {
   QApplication application;
