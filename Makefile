@@ -5,11 +5,12 @@
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
             qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
             xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
-            python3 help2man man-db bash-completion dpkg-dev file lintian
+            python3 help2man man-db bash-completion dpkg-dev file lintian \
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs
 BUILD := build/default
 JOBS := $(shell nproc)
 
-.PHONY: run test bench build package packages clean
+.PHONY: run test bench build windows package packages clean
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -26,6 +27,8 @@ test: packages
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize -j $(JOBS)
+	$(MAKE) windows
+	tools/wine-ctest -j $(JOBS)
 
 bench: build
 	cd $(BUILD) && ./bench/zarnik-bench
@@ -37,6 +40,11 @@ package: build
 build: packages
 	cmake --preset default
 	cmake --build --preset default
+
+# zarnik-cli.exe for 64-bit Windows, cross-built; tools/wine-ctest tests it.
+windows: packages
+	cmake --preset windows
+	cmake --build --preset windows
 
 packages:
 	@tools/install-packages $(PACKAGES)

@@ -29,6 +29,8 @@ enum class ZarnikError {
   Socket,
   CharacterDevice,
   BlockDevice,
+  DeviceName,  // Windows: CON, NUL, COM1 and the like, in any folder
+  DevicePath,  // Windows: a path in the device namespace, \\.\...
   OtherKind,
   Locked,
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,5 +24,14 @@ class TempDir {
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// Sets the file's length without writing the bytes in between, so that a
+// file of many GiB costs next to no disk space.
+void ResizeSparse(const std::filesystem::path& path, std::uint64_t length);
+
+// Writes or reads bytes at an offset, past 4 GiB too, with the system's own
+// calls (the C++ streams of some platforms seek with 32-bit offsets).
+void WriteFileAt(const std::filesystem::path& path, std::uint64_t offset, std::string_view bytes);
+std::string ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t size);
 
 }  // namespace zarnik::test

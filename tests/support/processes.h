@@ -15,11 +15,18 @@ struct ProcessResult {
 
 using Environment = std::map<std::string, std::string>;
 
-// A running program whose standard output and error go to memory files.
+// A running program whose standard output and error go to files that
+// vanish once read.
 struct StartedProcess {
+#ifdef _WIN32
+  void* process;  // handles
+  void* out;
+  void* err;
+#else
   int pid;
   int out;
   int err;
+#endif
 };
 
 // Starts a program (looked up on PATH), without a shell, with `extra`
@@ -31,6 +38,7 @@ ProcessResult WaitForProcess(const StartedProcess& process);
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& extra = {});
 
+#ifndef _WIN32
 // The user that tests about access rights run as: root is not refused
 // anything, so those steps drop to this user when run as root.
 inline constexpr unsigned kUnprivilegedId = 65534;
@@ -42,5 +50,6 @@ std::vector<std::string> AsUnprivileged(std::vector<std::string> argv);
 // Runs `step` in a child process that has dropped to the unprivileged user
 // (when root) and returns what it returned.
 std::string RunUnprivileged(const std::function<std::string()>& step);
+#endif
 
 }  // namespace zarnik::test

@@ -1,0 +1,173 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/file_error.h"
+#include "engine/platform_file.h"
+#include "engine/windows_error.h"
+
+namespace zarnik::platform {
+namespace {
+
+constexpr DWORD kBusyRetryMilliseconds = 50;
+
+// ReadFile and WriteFile take 32-bit lengths.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// \\.\NAME opens a device (a volume, a pipe, a serial port), not a file.
+bool IsDevicePath(std::wstring_view path) {
+  return path.size() >= 4 && IsSlash(path[0]) && IsSlash(path[1]) && path[2] == L'.' && IsSlash(path[3]);
+}
+
+// Windows keeps these names for devices in every folder, whatever follows
+// them from the first dot or colon on and with trailing spaces ignored:
+// "C:\maps\nul.bsp" and "aux .txt" are devices.
+bool IsDeviceName(const std::filesystem::path& path) {
+  std::wstring name = path.filename().native();
+  name.resize(std::min(name.size(), name.find_first_of(L".:")));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; });
+
+  constexpr std::array<std::wstring_view, 4> kDevices{L"CON", L"PRN", L"AUX", L"NUL"};
+  if (std::find(kDevices.begin(), kDevices.end(), name) != kDevices.end()) return true;
+  const std::wstring_view numbered(name);
+  return numbered.size() == 4 && (numbered.starts_with(L"COM") || numbered.starts_with(L"LPT")) &&
+         numbered[3] >= L'1' && numbered[3] <= L'9';
+}
+
+// The \\?\ form of the full path, which reaches past MAX_PATH without the
+// system-wide long-path setting. That form skips Windows' clean-up of the
+// path, so the path is made full (slashes turned, "." and ".." resolved)
+// first. Empty when the path cannot be made full.
+std::wstring LongForm(const std::filesystem::path& path) {
+  std::wstring full(::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+  if (full.empty()) return full;
+  full.resize(::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  if (full.empty() || full.starts_with(L"\\\\?\\")) return full;
+  if (full.starts_with(L"\\\\")) return full.replace(0, 2, L"\\\\?\\UNC\\");  // a share: \\server\share\...
+  return full.insert(0, L"\\\\?\\");
+}
+
+OVERLAPPED AtOffset(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+}  // namespace
+
+OpenFile::OpenFile(std::filesystem::path path, FileAccess access)
+    : path_(std::move(path)), handle_(INVALID_HANDLE_VALUE) {
+  if (IsDevicePath(path_.native())) Fail(ZarnikError::DevicePath);
+  if (IsDeviceName(path_)) Fail(ZarnikError::DeviceName);
+
+  const std::wstring full = LongForm(path_);
+  if (full.empty()) Fail(LastWindowsError());
+
+  const DWORD attributes = ::GetFileAttributesW(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) Fail(LastWindowsError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) Fail(std::make_error_code(std::errc::is_a_directory));
+
+  // Writing opens share nothing, so that no other program reads or writes
+  // the file while it is open here: the open is the lock. While another
+  // program holds the file, the open is tried again for as long as a lock
+  // is waited for on other systems.
+  const DWORD rights = access == FileAccess::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  const DWORD sharing = access == FileAccess::ReadWrite ? 0 : FILE_SHARE_READ;
+  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    handle_ = ::CreateFileW(full.c_str(), rights, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ != INVALID_HANDLE_VALUE) break;
+    const std::error_code reason = LastWindowsError();
+    if (reason.value() != ERROR_SHARING_VIOLATION && reason.value() != ERROR_LOCK_VIOLATION) Fail(reason);
+    if (std::chrono::steady_clock::now() >= give_up) Fail(ZarnikError::Locked);
+    ::Sleep(kBusyRetryMilliseconds);
+  }
+
+  switch (::GetFileType(handle_)) {
+    case FILE_TYPE_DISK: return;
+    case FILE_TYPE_CHAR: Fail(ZarnikError::CharacterDevice);
+    case FILE_TYPE_PIPE: Fail(ZarnikError::NamedPipe);
+    default: {
+      const std::error_code reason = LastWindowsError();
+      Fail(reason.value() != NO_ERROR ? reason : make_error_code(ZarnikError::OtherKind));
+    }
+  }
+}
+
+OpenFile::~OpenFile() {
+  if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+}
+
+void OpenFile::LockExclusive() {
+  // Nothing to take: a file opened for writing is opened with share mode 0,
+  // which already keeps every other program out until it is closed.
+}
+
+std::uint64_t OpenFile::Size() {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle_, &size)) Fail(LastWindowsError());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t OpenFile::ReadAt(std::span<char> buffer, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const auto wanted = static_cast<DWORD>(std::min(buffer.size() - done, kMaxTransfer));
+    OVERLAPPED at = AtOffset(offset + done);
+    DWORD got = 0;
+    if (!::ReadFile(handle_, buffer.data() + done, wanted, &got, &at)) {
+      const std::error_code reason = LastWindowsError();
+      if (reason.value() == ERROR_HANDLE_EOF) break;
+      Fail(reason);
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void OpenFile::WriteAt(std::span<const char> bytes, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto wanted = static_cast<DWORD>(std::min(bytes.size() - done, kMaxTransfer));
+    OVERLAPPED at = AtOffset(offset + done);
+    DWORD put = 0;
+    if (!::WriteFile(handle_, bytes.data() + done, wanted, &put, &at)) Fail(LastWindowsError());
+    if (put == 0) Fail(WindowsError(ERROR_WRITE_FAULT));
+    done += put;
+  }
+}
+
+void OpenFile::Flush() {
+  if (!::FlushFileBuffers(handle_)) Fail(LastWindowsError());
+}
+
+void OpenFile::Close() {
+  // The handle is gone even when CloseHandle reports an error.
+  if (!::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE))) Fail(LastWindowsError());
+}
+
+void OpenFile::Fail(std::error_code reason) {
+  // A failing constructor gets no destructor call, so the handle is released
+  // here; nothing is done with a file after it failed anyway.
+  if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
+  throw FileError(path_, reason);
+}
+
+bool IsWriteRefusal(std::error_code reason) noexcept {
+  if (reason.category() != WindowsErrorCategory()) return false;
+  const auto value = static_cast<DWORD>(reason.value());
+  return value == ERROR_ACCESS_DENIED || value == ERROR_WRITE_PROTECT || value == ERROR_FILE_READ_ONLY;
+}
+
+}  // namespace zarnik::platform

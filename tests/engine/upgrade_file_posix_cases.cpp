@@ -1,0 +1,65 @@
+// The engine's cases for what only POSIX systems have: pipes, sockets,
+// devices under /dev, and access rights that root does not feel.
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/engine_cases.h"
+#include "engine/file_error.h"
+#include "support/case_name.h"
+#include "support/processes.h"
+
+namespace zarnik::test {
+
+namespace fs = std::filesystem;
+
+std::string RunAsCaseSays(const EngineCase& c, const std::function<std::string()>& step) {
+  return c.unprivileged ? RunUnprivileged(step) : step();
+}
+
+namespace {
+
+Arrange ReadOnlyFileHolding(std::string bytes) {
+  return [=](const TempDir& dir) {
+    const fs::path file = FileHolding(bytes)(dir);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return file;
+  };
+}
+
+fs::path MakeSocket(const TempDir& dir) {
+  const fs::path path = dir / "socket.bsp";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, UpgradeFileTest,
+                         testing::ValuesIn(std::vector<EngineCase>{
+                             {"NamedPipeDoesNotBlock",
+                              [](const TempDir& d) {
+                                ::mkfifo((d / "pipe.bsp").c_str(), 0666);
+                                return d / "pipe.bsp";
+                              },
+                              Refused(ZarnikError::NamedPipe), HasType(fs::file_type::fifo)},
+                             {"Socket", MakeSocket, Refused(ZarnikError::Socket), HasType(fs::file_type::socket)},
+                             {"Device", [](const TempDir&) { return fs::path("/dev/null"); },
+                              Refused(ZarnikError::CharacterDevice), HasType(fs::file_type::character)},
+                             {"ReadOnlyVersion46Map", ReadOnlyFileHolding(kMap46),
+                              Refused(std::errc::permission_denied), Holds(kMap46), true},
+                             {"ReadOnlyVersion47Map", ReadOnlyFileHolding(kMap47),
+                              Refused(std::errc::permission_denied), Holds(kMap47), true},
+                         }),
+                         CaseName());
+
+}  // namespace
+}  // namespace zarnik::test
