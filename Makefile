@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev lib
             qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
             xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
             python3 help2man man-db bash-completion dpkg-dev file lintian \
-            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs python3-pefile
 BUILD := build/default
 JOBS := $(shell nproc)
 

@@ -21,7 +21,7 @@ install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zarnik)
 set(CPACK_PACKAGE_VERSION ${ZARNIK_VERSION})
-set(CPACK_PACKAGE_VENDOR Vantrel)
+set(CPACK_PACKAGE_VENDOR ${ZARNIK_MAKER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "upgrade BSP version 46 map files to version 47")
 set(CPACK_PACKAGE_DESCRIPTION
     "Zarnik upgrades a map file of the Quake III family of engines from BSP

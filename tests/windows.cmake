@@ -25,3 +25,10 @@ set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED immutable_map ENVIRONM
 add_executable(engine_tests engine/path_text_test.cpp engine/upgrade_file_test.cpp engine/upgrade_file_windows_cases.cpp)
 target_link_libraries(engine_tests PRIVATE zarnik_engine zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+
+# The program file as Windows and Explorer see it, read on Linux.
+find_program(ZARNIK_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME windows_resources_zarnik-cli
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/assets/windows_resources_test.py
+                 $<TARGET_FILE:zarnik-cli> ${ZARNIK_OBJDUMP} ${ZARNIK_ICON} ${ZARNIK_VERSION}
+                 ${ZARNIK_PRODUCT_NAME} ${ZARNIK_MAKER} ${ZARNIK_COMMENT})

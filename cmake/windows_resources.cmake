@@ -1,0 +1,34 @@
+# The Windows resources of a program (icon, version information, manifest)
+# from one script, assets/windows/program.rc.in, with the values the Linux
+# build uses too.
+#
+#   zarnik_add_windows_resources(TARGET DESCRIPTION text
+#                                [SETTINGS xml] [DEPENDENCIES xml])
+#
+# SETTINGS goes into the manifest's <windowsSettings>, DEPENDENCIES beside
+# it (a desktop program adds Common Controls 6 and its DPI awareness).
+
+# "1.00.0004" is 1,0,0,4 in the numeric fields.
+if(NOT ZARNIK_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "ZARNIK_VERSION must read MAJOR.MINOR.BUILD, got: ${ZARNIK_VERSION}")
+endif()
+math(EXPR zarnik_version_major "${CMAKE_MATCH_1}")
+math(EXPR zarnik_version_minor "${CMAKE_MATCH_2}")
+math(EXPR zarnik_version_build "${CMAKE_MATCH_3}")
+set(ZARNIK_VERSION_NUMBERS "${zarnik_version_major},${zarnik_version_minor},0,${zarnik_version_build}")
+set(ZARNIK_ICON ${PROJECT_SOURCE_DIR}/assets/zarnik.ico)
+
+function(zarnik_add_windows_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION;SETTINGS;DEPENDENCIES" "")
+  set(name ${target})
+  set(description ${arg_DESCRIPTION})
+  set(settings ${arg_SETTINGS})
+  set(dependencies ${arg_DEPENDENCIES})
+  string(REPLACE "," "." manifest_version ${ZARNIK_VERSION_NUMBERS})
+  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/assets/windows/program.manifest.in ${manifest} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/assets/windows/program.rc.in ${script} @ONLY)
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${ZARNIK_ICON};${manifest}")
+  target_sources(${target} PRIVATE ${script})
+endfunction()

@@ -1,0 +1,110 @@
+"""Checks a Windows program file: the DLLs it imports, its icon, version
+information and manifest.
+
+windows_resources_test.py EXE OBJDUMP ICON VERSION PRODUCT MAKER COMMENT
+"""
+
+import re
+import struct
+import subprocess
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+import pefile
+
+EXE, OBJDUMP, ICON, VERSION, PRODUCT, MAKER, COMMENT = sys.argv[1:8]
+
+# What every Windows 10 and 11 has; a runtime DLL of the compiler
+# (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) would have to be shipped.
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll",
+               "comctl32.dll", "comdlg32.dll", "ole32.dll", "shlwapi.dll", "uxtheme.dll", "ws2_32.dll"}
+
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+
+
+def version_numbers(version):
+    major, minor, build = (int(part) for part in version.split("."))
+    return major, minor, 0, build
+
+
+class WindowsProgramFile(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = pefile.PE(EXE)
+        cls.name = re.sub(r"\.exe$", "", EXE.replace("\\", "/").rsplit("/", 1)[-1])
+
+    def resource(self, kind, identifier):
+        for entry in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if entry.id != kind:
+                continue
+            for item in entry.directory.entries:
+                if item.id == identifier:
+                    data = item.directory.entries[0].data.struct
+                    return self.pe.get_data(data.OffsetToData, data.Size)
+        self.fail(f"no resource {kind}/{identifier}")
+
+    def test_imports_only_dlls_of_windows(self):
+        dump = subprocess.run([OBJDUMP, "-p", EXE], check=True, capture_output=True, text=True).stdout
+        imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+        self.assertIn("kernel32.dll", imported)
+        self.assertLessEqual(imported, SYSTEM_DLLS)
+
+    def test_version_information(self):
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        numbers = version_numbers(VERSION)
+        for most, least in ((fixed.FileVersionMS, fixed.FileVersionLS),
+                            (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+            self.assertEqual((most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF), numbers)
+
+        strings, translations = {}, []
+        for info in self.pe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                for table in info.StringTable:
+                    strings[table.LangID.decode()] = {k.decode(): v.decode() for k, v in table.entries.items()}
+            elif info.Key == b"VarFileInfo":
+                translations += [var.entry[b"Translation"] for var in info.Var]
+        self.assertEqual(list(strings), ["040904B0"])
+        values = strings["040904B0"]
+        self.assertEqual(values["ProductName"], PRODUCT)
+        self.assertEqual(values["CompanyName"], MAKER)
+        self.assertEqual(values["FileVersion"], VERSION)
+        self.assertEqual(values["ProductVersion"], VERSION)
+        self.assertEqual(values["Comments"], COMMENT)
+        self.assertEqual(values["OriginalFilename"], self.name + ".exe")
+        self.assertIn(MAKER, values["LegalCopyright"])
+        self.assertTrue(values["FileDescription"])
+        self.assertEqual(translations, ["0x0409 0x04b0"])
+
+    def test_first_icon_group_is_the_program_icon(self):
+        groups = [entry for entry in self.pe.DIRECTORY_ENTRY_RESOURCE.entries
+                  if entry.id == pefile.RESOURCE_TYPE["RT_GROUP_ICON"]]
+        self.assertEqual(len(groups), 1)
+        first_group = groups[0].directory.entries[0].id
+        group = self.resource(pefile.RESOURCE_TYPE["RT_GROUP_ICON"], first_group)
+        with open(ICON, "rb") as icon_file:
+            icon = icon_file.read()
+        _, _, count = struct.unpack_from("<HHH", icon)
+        self.assertEqual(struct.unpack_from("<HHH", group)[2], count)
+        for index in range(count):
+            # The group's entry is the file's entry with a resource id for the
+            # image in place of its offset.
+            file_entry = icon[6 + 16 * index:6 + 16 * index + 16]
+            group_entry = group[6 + 14 * index:6 + 14 * index + 14]
+            self.assertEqual(group_entry[:12], file_entry[:12])
+            size, offset = struct.unpack_from("<II", file_entry, 8)
+            image_id, = struct.unpack_from("<H", group_entry, 12)
+            self.assertEqual(self.resource(pefile.RESOURCE_TYPE["RT_ICON"], image_id), icon[offset:offset + size])
+
+    def test_manifest_is_resource_1_and_asks_for_long_paths_as_invoker(self):
+        manifest = ElementTree.fromstring(self.resource(pefile.RESOURCE_TYPE["RT_MANIFEST"], 1))
+        level = manifest.find(f"{ASM_V3}trustInfo/{ASM_V3}security/{ASM_V3}requestedPrivileges/"
+                              f"{ASM_V3}requestedExecutionLevel")
+        self.assertEqual(level.get("level"), "asInvoker")
+        long_paths = manifest.find(f"{ASM_V3}application/{ASM_V3}windowsSettings/{SETTINGS_2016}longPathAware")
+        self.assertEqual(long_paths.text, "true")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
