@@ -1,16 +1,21 @@
-# `make run` starts the program, `make test` builds and runs every test, and
-# `make package` builds build/zarnik_VERSION_amd64.deb; each installs the
-# Debian packages it needs first.
+# `make run` starts the program, `make test` builds and runs every test (the
+# fuzz targets briefly; `make fuzz` runs them for minutes), and `make package`
+# builds build/zarnik_VERSION_amd64.deb; each installs the Debian packages it
+# needs first.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
             qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
             xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
             python3 help2man man-db bash-completion dpkg-dev file lintian \
+            zlib1g-dev zip unzip clang libclang-rt-14-dev \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs python3-pefile
 BUILD := build/default
 JOBS := $(shell nproc)
+FUZZ_BUILD := build/fuzz
+FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz
+FUZZ_SECONDS ?= 180
 
-.PHONY: run test bench build windows package packages clean
+.PHONY: run test bench build windows package packages clean fuzz fuzz-build fuzz-smoke
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -27,6 +32,7 @@ test: packages
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize -j $(JOBS)
+	$(MAKE) fuzz-smoke
 	$(MAKE) windows
 	tools/wine-ctest -j $(JOBS)
 
@@ -45,6 +51,29 @@ build: packages
 windows: packages
 	cmake --preset windows
 	cmake --build --preset windows
+
+fuzz-build: packages
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD)
+
+# Each fuzz target for FUZZ_SECONDS from the seeds in tests/fuzz/corpus; what
+# it finds stays in build/fuzz (crashes as build/fuzz/crash-*).
+fuzz: fuzz-build
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	  $(FUZZ_BUILD)/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$${target%_fuzz} || exit 1; \
+	done
+
+# The same briefly, with a fixed seed and run count, so that it is repeatable.
+fuzz-smoke: fuzz-build
+	@for target in $(FUZZ_TARGETS); do \
+	  rm -rf $(FUZZ_BUILD)/smoke/$$target && mkdir -p $(FUZZ_BUILD)/smoke/$$target && \
+	  $(FUZZ_BUILD)/$$target -seed=1 -runs=5000 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/ \
+	    $(FUZZ_BUILD)/smoke/$$target tests/fuzz/corpus/$${target%_fuzz} 2>$(FUZZ_BUILD)/smoke/$$target.log || \
+	    { cat $(FUZZ_BUILD)/smoke/$$target.log; exit 1; }; \
+	  tail -n 1 $(FUZZ_BUILD)/smoke/$$target.log; \
+	done
 
 packages:
 	@tools/install-packages $(PACKAGES)

@@ -2,7 +2,7 @@
 // fail or slow down, the way a full or failing disk or a busy machine would.
 //
 //   ZARNIK_FAULT_TARGET  part of the path of the file to act on
-//   ZARNIK_FAULT_CALL    write, fsync or close: that call fails...
+//   ZARNIK_FAULT_CALL    write, fsync, close or rename: that call fails...
 //   ZARNIK_FAULT_ERRNO   ...with this errno value
 //   ZARNIK_READ_DELAY_MS a read of the file sleeps this long after reading
 //   ZARNIK_DEVICE_LOG    every device opened for reading or writing is
@@ -34,21 +34,26 @@ std::string_view Setting(const char* name) {
   return value == nullptr ? std::string_view{} : value;
 }
 
-bool IsTarget(int fd) {
+bool IsTargetPath(std::string_view path) {
   const std::string_view target = Setting("ZARNIK_FAULT_TARGET");
-  if (target.empty()) return false;
+  return !target.empty() && path.find(target) != std::string_view::npos;
+}
+
+bool IsTarget(int fd) {
   char path[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
-  return length > 0 && std::string_view(path, static_cast<std::size_t>(length)).find(target) != std::string_view::npos;
+  return length > 0 && IsTargetPath(std::string_view(path, static_cast<std::size_t>(length)));
 }
 
-// True when `call` on `fd` is to fail; errno is then set.
-bool Injected(std::string_view call, int fd) {
-  if (Setting("ZARNIK_FAULT_CALL") != call || !IsTarget(fd)) return false;
+// True when `call` on a target is to fail; errno is then set.
+bool Injected(std::string_view call, bool on_target) {
+  if (Setting("ZARNIK_FAULT_CALL") != call || !on_target) return false;
   errno = std::atoi(std::string(Setting("ZARNIK_FAULT_ERRNO")).c_str());
   return true;
 }
+
+bool Injected(std::string_view call, int fd) { return Injected(call, IsTarget(fd)); }
 
 void DelayRead(int fd) {
   const std::string_view delay = Setting("ZARNIK_READ_DELAY_MS");
@@ -154,6 +159,12 @@ int close(int fd) {
   if (!fail) return result;
   errno = injected;
   return -1;
+}
+
+int rename(const char* from, const char* to) {
+  if (Injected("rename", IsTargetPath(from) || IsTargetPath(to))) return -1;
+  static const auto next = Next<int (*)(const char*, const char*)>("rename");
+  return next(from, to);
 }
 
 }  // extern "C"

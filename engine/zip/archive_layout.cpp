@@ -1,0 +1,79 @@
+#include "engine/zip/archive_layout.h"
+
+#include <algorithm>
+
+#include "engine/zip/end_records.h"
+#include "engine/zip/entry_headers.h"
+#include "engine/zip/format_error.h"
+
+namespace zarnik::zip {
+
+std::string ReadExactly(platform::OpenFile& file, std::uint64_t offset, std::size_t size, const char* what) {
+  std::string bytes(size, '\0');
+  if (file.ReadAt(bytes, offset) != size) throw FormatError(std::string(what) + " runs past the end of the file");
+  return bytes;
+}
+
+std::uint64_t ArchiveLayout::Zip64LocatorOffset() const { return end_offset - kZip64LocatorSize; }
+
+ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
+  const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTailSize));
+  const std::string tail = ReadExactly(file, size - tail_size, tail_size, "the end of the archive");
+  const EndRecord end = FindEndRecord(tail, size);
+  ArchiveLayout layout{size, end.entries, end.directory_offset, end.directory_size, end.offset, std::nullopt, 0};
+
+  const std::size_t end_in_tail = static_cast<std::size_t>(end.offset - (size - tail_size));
+  std::optional<Zip64Locator> locator;
+  if (end_in_tail >= kZip64LocatorSize) {
+    locator = ParseZip64Locator(std::string_view(tail).substr(end_in_tail - kZip64LocatorSize, kZip64LocatorSize));
+  }
+  if (locator) {
+    if (locator->end_disk != 0 || locator->disks > 1) throw FormatError("archives split over disks are not supported");
+    if (layout.Zip64LocatorOffset() < kZip64EndFixedSize ||
+        locator->end_offset > layout.Zip64LocatorOffset() - kZip64EndFixedSize) {
+      throw FormatError("the ZIP64 end record lies outside the archive");
+    }
+    const Zip64End zip64 =
+        ParseZip64End(ReadExactly(file, locator->end_offset, kZip64EndFixedSize, "the ZIP64 end record"));
+    if (zip64.record_size > layout.Zip64LocatorOffset() - locator->end_offset) {
+      throw FormatError("the ZIP64 end record overlaps its locator");
+    }
+    if (zip64.disk != 0 || zip64.directory_disk != 0) throw FormatError("archives split over disks are not supported");
+    layout.entries = zip64.entries;
+    layout.directory_offset = zip64.directory_offset;
+    layout.directory_size = zip64.directory_size;
+    layout.zip64_end_offset = locator->end_offset;
+    layout.zip64_end_size = zip64.record_size;
+  } else if (end.NeedsZip64()) {
+    throw FormatError("the end record asks for a ZIP64 end record that is not there");
+  } else if (end.disk != 0 || end.directory_disk != 0 || end.entries_on_disk != end.entries) {
+    throw FormatError("archives split over disks are not supported");
+  }
+
+  const std::uint64_t directory_limit = layout.zip64_end_offset.value_or(layout.end_offset);
+  if (layout.directory_offset > directory_limit || layout.directory_size > directory_limit - layout.directory_offset) {
+    throw FormatError("the central directory lies outside the archive");
+  }
+  return layout;
+}
+
+CentralDirectory::CentralDirectory(platform::OpenFile& file, const ArchiveLayout& layout)
+    : file_(file), layout_(layout), at_(layout.directory_offset) {}
+
+bool CentralDirectory::Next(std::string& header) {
+  const std::uint64_t end = layout_.DirectoryEnd();
+  if (read_ == layout_.entries) {
+    if (at_ != end) throw FormatError("the central directory holds more than its entry count says");
+    return false;
+  }
+  if (end - at_ < kCentralHeaderFixedSize) throw FormatError("the central directory holds fewer entries than it says");
+  header = ReadExactly(file_, at_, kCentralHeaderFixedSize, "the central directory");
+  const std::size_t size = CentralHeaderSize(header);
+  if (end - at_ < size) throw FormatError("a central directory header runs past the directory's end");
+  header += ReadExactly(file_, at_ + kCentralHeaderFixedSize, size - kCentralHeaderFixedSize, "the central directory");
+  at_ += size;
+  ++read_;
+  return true;
+}
+
+}  // namespace zarnik::zip

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/platform_file.h"
+
+namespace zarnik::zip {
+
+// Where the parts of an archive are, from its end records.
+struct ArchiveLayout {
+  std::uint64_t size;
+  std::uint64_t entries;
+  std::uint64_t directory_offset;
+  std::uint64_t directory_size;
+  std::uint64_t end_offset;                       // the plain end record
+  std::optional<std::uint64_t> zip64_end_offset;  // the ZIP64 end record, when there is one
+  std::uint64_t zip64_end_size;
+
+  std::uint64_t DirectoryEnd() const { return directory_offset + directory_size; }
+  std::uint64_t Zip64LocatorOffset() const;
+};
+
+ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size);
+
+// The central directory headers one after another, each read whole.
+class CentralDirectory {
+ public:
+  CentralDirectory(platform::OpenFile& file, const ArchiveLayout& layout);
+
+  // Reads the next header into `header`; false after the last one.
+  bool Next(std::string& header);
+
+ private:
+  platform::OpenFile& file_;
+  const ArchiveLayout& layout_;
+  std::uint64_t at_;
+  std::uint64_t read_ = 0;
+};
+
+// Reads exactly `size` bytes at `offset`, or throws FormatError naming
+// `what` when the file ends first.
+std::string ReadExactly(platform::OpenFile& file, std::uint64_t offset, std::size_t size, const char* what);
+
+}  // namespace zarnik::zip

@@ -1,0 +1,47 @@
+#pragma once
+
+// The content of one entry, read in pieces: stored data as it is, deflated
+// data through zlib's inflate, so that no entry is ever held whole.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/platform_file.h"
+
+namespace zarnik::zip {
+
+class EntryContent {
+ public:
+  // `method` must be stored or deflated.
+  EntryContent(platform::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size,
+               std::uint16_t method);
+  ~EntryContent();
+  EntryContent(const EntryContent&) = delete;
+  EntryContent& operator=(const EntryContent&) = delete;
+
+  // Fills `out` as far as the content goes; returns 0 at its end. Throws
+  // FormatError for corrupt or truncated data.
+  std::size_t Read(std::span<char> out);
+
+  // After the last Read: throws FormatError unless the content had this
+  // CRC-32 and size.
+  void ExpectEnd(std::uint32_t crc, std::uint64_t size) const;
+
+ private:
+  std::size_t Fill();
+
+  platform::OpenFile& file_;
+  std::uint64_t next_;       // where the next compressed bytes are read
+  std::uint64_t remaining_;  // compressed bytes not read yet
+  bool deflated_;
+  bool ended_ = false;
+  z_stream stream_{};
+  std::vector<char> input_;
+  std::uint32_t crc_;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace zarnik::zip

@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""Writes the fuzzing seeds: small archives of every kind the tests build,
+and the records cut out of them, into corpus/.
+
+    make_seeds.py
+"""
+
+import os
+import sys
+import tempfile
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "zip"))
+import make_archive  # noqa: E402
+
+KINDS = [
+    "deflated map", "stored map", "two maps, one already 47", "map names in capitals", "look-alikes",
+    "folder entries", "data descriptors", "ZIP64 entries with data descriptors", "ZIP64 entries",
+    "ZIP64 end records", "no maps", "empty archive", "bzip2 map", "info-zip", "info-zip stored",
+    "info-zip streamed", "info-zip encrypted", "truncated", "map data corrupt",
+]
+
+
+def seed_name(kind):
+    return kind.replace(" ", "-").replace(",", "").lower()
+
+
+def records(data):
+    """The end records, and each central and local header with what follows."""
+    cut = {}
+    end = data.rfind(b"PK\x05\x06")
+    if end >= 0:
+        cut["end"] = data[max(0, end - 76):]
+    for name, signature in (("central", b"PK\x01\x02"), ("local", b"PK\x03\x04"), ("zip64-end", b"PK\x06\x06"),
+                            ("descriptor", b"PK\x07\x08")):
+        at = data.find(signature)
+        if at >= 0:
+            cut[name] = data[at:at + 200]
+    return cut
+
+
+def main():
+    make_archive.MAP_SIZE = 600
+    make_archive.TEXTURE_SIZE = 300
+    archives = os.path.join(HERE, "corpus", "zip_archive")
+    pieces = os.path.join(HERE, "corpus", "zip_records")
+    os.makedirs(archives, exist_ok=True)
+    os.makedirs(pieces, exist_ok=True)
+    with tempfile.TemporaryDirectory() as folder:
+        for kind in KINDS:
+            path = os.path.join(folder, "seed.zip")
+            make_archive.build(kind, path)
+            with open(path, "rb") as built:
+                data = built.read()
+            for name, piece in records(data).items():
+                with open(os.path.join(pieces, f"{seed_name(kind)}-{name}"), "wb") as out:
+                    out.write(piece)
+            if len(data) < 100_000:
+                with open(os.path.join(archives, seed_name(kind) + ".zip"), "wb") as out:
+                    out.write(data)
+
+
+if __name__ == "__main__":
+    main()

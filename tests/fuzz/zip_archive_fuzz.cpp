@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes, as an archive file, to the whole map rewrite: it
+// must refuse them with an ArchiveError or rewrite them into an archive that
+// reads back with no version-46 map left.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/zip/archive_error.h"
+#include "engine/zip/map_archive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zarnik;
+
+void Require(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "zarnik-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { fs::remove_all(Folder()); });
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path archive = Folder() / "input.pk3";
+  {
+    std::ofstream out(archive, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  try {
+    const zip::ArchiveReport inspected = zip::InspectMapArchive(archive);
+    const zip::ArchiveReport rewritten = zip::RewriteMapArchive(archive, zip::MapChange::Upgrade);
+    Require(rewritten.maps.size() == inspected.maps.size());
+    const zip::ArchiveReport after = zip::InspectMapArchive(archive);
+    Require(after.maps.size() == inspected.maps.size());
+    for (std::size_t i = 0; i < after.maps.size(); ++i) {
+      Require(after.maps[i].name == inspected.maps[i].name);
+      Require(after.maps[i].found != MapSignature::Version46);
+    }
+  } catch (const zip::ArchiveError&) {
+  }
+  // Nothing but the input may be left in the folder.
+  Require(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()) == 1);
+  return 0;
+}

@@ -1,0 +1,43 @@
+#include "zip/archive_tools.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zarnik::test {
+namespace fs = std::filesystem;
+
+namespace {
+// Debian's own Python, not whatever a user's PATH puts first.
+constexpr const char* kPython = "/usr/bin/python3";
+}  // namespace
+
+void MakeArchive(const std::string& kind, const fs::path& archive) {
+  const ProcessResult made = RunProcess({kPython, ZARNIK_MAKE_ARCHIVE, kind, archive});
+  if (made.exit_status != 0) throw std::runtime_error("make_archive.py " + kind + " failed: " + made.err);
+}
+
+ProcessResult RewriteArchive(std::vector<std::string> args, const Environment& extra) {
+  args.insert(args.begin(), ZARNIK_REWRITE_ARCHIVE);
+  return RunProcess(args, extra);
+}
+
+std::string OtherToolsOnRewritten(const fs::path& before, const fs::path& after, const std::string& change,
+                                  const std::vector<std::string>& changed) {
+  std::vector<std::string> check{kPython, ZARNIK_CHECK_ARCHIVE, before, after, change};
+  check.insert(check.end(), changed.begin(), changed.end());
+  const ProcessResult zipfile = RunProcess(check);
+  const ProcessResult unzip = RunProcess({"unzip", "-tqq", after});
+  std::string said = zipfile.out + zipfile.err;
+  if (zipfile.exit_status != 0 && said.empty()) said = "check_archive.py failed\n";
+  if (unzip.exit_status != 0) said += "unzip -t: " + unzip.out + unzip.err;
+  return said;
+}
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace zarnik::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/processes.h"
+
+namespace zarnik::test {
+
+// Builds an archive of the named kind with Python's zipfile or Info-ZIP's
+// zip (see make_archive.py).
+void MakeArchive(const std::string& kind, const std::filesystem::path& archive);
+
+// Runs the archive rewrite in a process of its own.
+ProcessResult RewriteArchive(std::vector<std::string> args, const Environment& extra = {});
+
+// What tools written elsewhere say of a rewritten archive: "" when
+// Python's zipfile (check_archive.py) and `unzip -t` find nothing wrong.
+std::string OtherToolsOnRewritten(const std::filesystem::path& before, const std::filesystem::path& after,
+                                  const std::string& change, const std::vector<std::string>& changed);
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderListing(const std::filesystem::path& folder);
+
+}  // namespace zarnik::test
