@@ -3,19 +3,21 @@
 # builds build/zarnik_VERSION_amd64.deb; each installs the Debian packages it
 # needs first.
 
-PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
-            qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation \
-            xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
-            python3 help2man man-db bash-completion dpkg-dev file lintian \
-            zlib1g-dev zip unzip clang libclang-rt-14-dev \
-            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs python3-pefile
+# What building the program needs, and what the tests need beside it.
+BUILD_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
+                  qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation zlib1g-dev \
+                  python3 help2man bash-completion
+TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
+                 man-db dpkg-dev file lintian zip unzip clang libclang-rt-14-dev \
+                 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest \
+                 wine wine64 e2fsprogs python3-pefile
 BUILD := build/default
 JOBS := $(shell nproc)
 FUZZ_BUILD := build/fuzz
 FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz
 FUZZ_SECONDS ?= 180
 
-.PHONY: run test bench build windows package packages clean fuzz fuzz-build fuzz-smoke
+.PHONY: run test bench build windows package build-packages packages clean fuzz fuzz-build fuzz-smoke
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -36,14 +38,14 @@ test: packages
 	$(MAKE) windows
 	tools/wine-ctest -j $(JOBS)
 
-bench: build
+bench: packages build
 	cd $(BUILD) && ./bench/zarnik-bench
 	bench/peak_memory.sh $(BUILD)/cli/zarnik-cli $(BUILD)
 
-package: build
+package: packages build
 	cpack --preset default
 
-build: packages
+build: build-packages
 	cmake --preset default
 	cmake --build --preset default
 
@@ -75,8 +77,11 @@ fuzz-smoke: fuzz-build
 	  tail -n 1 $(FUZZ_BUILD)/smoke/$$target.log; \
 	done
 
+build-packages:
+	@tools/install-packages $(BUILD_PACKAGES)
+
 packages:
-	@tools/install-packages $(PACKAGES)
+	@tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
 clean:
 	rm -rf build
