@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/signature.h"
 #include "engine/upgrade_file.h"
 
 namespace {
