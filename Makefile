@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev lib
             xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux \
             python3 help2man man-db bash-completion dpkg-dev file lintian \
             zlib1g-dev zip unzip clang libclang-rt-14-dev \
-            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs python3-pefile
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 e2fsprogs mount python3-pefile
 BUILD := build/default
 JOBS := $(shell nproc)
 FUZZ_BUILD := build/fuzz
