@@ -1,5 +1,6 @@
 // Upgrade time of UpgradeFile against a reference that rewrites the whole
-// file from two in-memory copies, as a naive upgrader would.
+// file from two in-memory copies, as a naive upgrader would; and the time
+// of ReadMapHeader, what zarnik-cli --info does per file.
 //
 // The files are made in the folder named by ZARNIK_BENCH_DIR, or the
 // current one; the 4 GiB file is sparse.
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/map_header.h"
+#include "engine/signature.h"
 #include "engine/upgrade_file.h"
 
 namespace {
@@ -97,8 +100,18 @@ void BM_UpgradeFile(benchmark::State& state) {
 
 void BM_WholeFileReference(benchmark::State& state) { RunUpgrades(state, UpgradeWholeFile); }
 
+void BM_ReadMapHeader(benchmark::State& state) {
+  const fs::path path = MakeMap(state.range(0));
+  for (auto _ : state) {
+    if (zarnik::ReadMapHeader(path).format != zarnik::MapFormat::Ibsp) throw std::runtime_error("not a map");
+  }
+  state.SetLabel(std::to_string(state.range(0) / kKiB) + " KiB");
+  fs::remove(path);
+}
+
 BENCHMARK(BM_UpgradeFile)->Arg(kKiB)->Arg(100 * kMiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeFileReference)->Arg(kKiB)->Arg(100 * kMiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadMapHeader)->Arg(kKiB)->Arg(100 * kMiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

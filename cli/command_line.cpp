@@ -1,41 +1,93 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "build_info.h"
+#include "cli/help_format.h"
+#include "cli/quoted_path.h"
 
 namespace zarnik::cli {
+namespace {
 
-std::optional<Options> ParseCommandLine(int argc, char** argv, int& exit_status) {
-  CLI::App app{"Upgrades BSP version 46 map files to version 47, in place.", "zarnik-cli"};
-  app.set_version_flag("--version", std::string("zarnik-cli ") + kProductVersion);
+bool IsKnownOption(const CLI::App& app, std::string_view argument) {
+  if (argument.starts_with("--")) return app.get_option_no_throw(std::string(argument)) != nullptr;
+  // A cluster of short flags, as in -rn.
+  for (const char flag : argument.substr(1)) {
+    if (app.get_option_no_throw(std::string{'-', flag}) == nullptr) return false;
+  }
+  return true;
+}
+
+// The first argument before "--" that looks like an option but is none.
+// CLI11 would take it for something else: "-x.bsp" for a missing PATH,
+// "-q.bsp" for -q.
+const char* FindUnknownOption(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument.size() > 1 && argument.front() == '-' && !IsKnownOption(app, argument)) return argv[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, int& exit_status) {
+  CLI::App app{"Upgrade BSP version 46 map files to version 47, in place.", "zarnik-cli"};
+  app.formatter(std::make_shared<HelpFormat>());
+  app.set_help_flag("-h,--help", "display this help and exit");
+  app.set_version_flag("--version", std::string("zarnik-cli ") + kProductVersion,
+                       "output version information and exit");
   app.footer(
-      "Each file that begins with \"IBSP.\" has its version byte rewritten to \"/\"; every other\n"
-      "byte and the file's length stay as they are. Other files are not written to.\n"
-      "Exit status: 0 when no file failed, 1 when any failed, 2 for bad usage.");
+      "Only a file that begins with \"IBSP.\" is upgraded: its fifth byte becomes \"/\";\n"
+      "every other byte and the file's length stay as they are. Other files are not\n"
+      "written to. File names are printed quoted for the shell where they need it.\n"
+      "\n"
+      "Examples:\n"
+      "  zarnik-cli q3dm17.bsp      Upgrade one map.\n"
+      "  zarnik-cli -r -n maps      Tell what upgrading every map below maps would do.\n"
+      "  zarnik-cli -i *.bsp        Tell what each file is and whether it is whole.\n"
+      "\n"
+      "Exit status:\n"
+      " 0  if no file failed,\n"
+      " 1  if a file failed (or, with --info, is damaged or unreadable),\n"
+      " 2  if the command line is wrong.");
 
   Options options;
+  bool revert = false, info = false;
   std::vector<std::string> paths;
-  app.add_option("PATH", paths, "Map files to upgrade (folders too, with --recursive)")->required()->type_name("");
+  app.add_option("PATH", paths, "Map files (folders too, with --recursive)")->required()->type_name("");
   app.add_flag("-r,--recursive", options.recursive,
-               "Upgrade every *.bsp file below each folder named (links to folders are not followed)");
-  app.add_flag("-n,--dry-run", options.dry_run, "Open read-only, write nothing, and tell what would happen");
-  app.add_flag("-q,--quiet", options.quiet, "Print failures only");
+               "a PATH may be a folder: do every file below it whose name ends in .bsp (any case); "
+               "links to folders are not followed");
+  auto* dry_run = app.add_flag("-n,--dry-run", options.dry_run, "write nothing; say what would be done");
+  auto* info_flag = app.add_flag("-i,--info", info, "tell what each file is, from its header; write nothing");
+  app.add_flag("--revert", revert, "turn upgraded maps back into version 46 maps")->excludes(info_flag);
+  info_flag->excludes(dry_run);
+  app.add_flag("-q,--quiet", options.quiet, "print failures only");
 
+  if (const char* unknown = FindUnknownOption(app, argc, argv)) {
+    err << "zarnik-cli: unknown option " << ShellQuoted(unknown, Quoting::Always)
+        << " (to name a file that begins with '-', put '--' before it)\n";
+    exit_status = kExitBadUsage;
+    return std::nullopt;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-      exit_status = app.exit(error);
+      exit_status = app.exit(error, out, err);
       return std::nullopt;
     }
-    std::cerr << "zarnik-cli: " << error.what() << " (see zarnik-cli --help)\n";
+    err << "zarnik-cli: " << error.what() << " (see zarnik-cli --help)\n";
     exit_status = kExitBadUsage;
     return std::nullopt;
   }
 
+  options.mode = info ? Mode::Info : revert ? Mode::Revert : Mode::Upgrade;
   options.paths.assign(paths.begin(), paths.end());
   return options;
 }

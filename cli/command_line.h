@@ -1,13 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <vector>
 
 namespace zarnik::cli {
 
+enum class Mode { Upgrade, Revert, Info };
+
 struct Options {
   std::vector<std::filesystem::path> paths;
+  Mode mode = Mode::Upgrade;
   bool recursive = false;
   bool dry_run = false;
   bool quiet = false;
@@ -18,8 +22,8 @@ inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitBadUsage = 2;
 
 // Parses the command line. Returns no options when the program should end
-// at once (help or version printed, or bad usage reported), with the exit
-// status in `exit_status`.
-std::optional<Options> ParseCommandLine(int argc, char** argv, int& exit_status);
+// at once (help or version printed on `out`, or bad usage reported on
+// `err`), with the exit status in `exit_status`.
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, int& exit_status);
 
 }  // namespace zarnik::cli

@@ -1,22 +1,16 @@
 // zarnik-cli: the map upgrade engine for shells and batch work.
 
+#include <exception>
 #include <iostream>
 
 #include "cli/command_line.h"
-#include "cli/map_targets.h"
-#include "cli/upgrade_run.h"
+#include "cli/zarnik_cli.h"
 
 int main(int argc, char** argv) {
-  using namespace zarnik::cli;
-
-  int exit_status = kExitSuccess;
-  const auto options = ParseCommandLine(argc, argv, exit_status);
-  if (!options) return exit_status;
-
-  UpgradeRun run(*options, std::cout, std::cerr);
-  for (const MapTarget& target : CollectTargets(options->paths, options->recursive)) {
-    run.Process(target);
+  try {
+    return zarnik::cli::RunZarnikCli(argc, argv, std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "zarnik-cli: " << error.what() << '\n';
+    return zarnik::cli::kExitSomeFailed;
   }
-  run.PrintSummary();
-  return run.AnyFailed() ? kExitSomeFailed : kExitSuccess;
 }

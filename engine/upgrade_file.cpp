@@ -1,8 +1,14 @@
 #include "engine/upgrade_file.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
+#include "engine/file_error.h"
+#include "engine/map_header.h"
 #include "engine/platform_file.h"
+#include "engine/signature.h"
 
 namespace zarnik {
 namespace {
@@ -10,33 +16,52 @@ namespace {
 using platform::FileAccess;
 using platform::OpenFile;
 
-MapSignature ReadSignature(OpenFile& file) {
-  std::array<char, kSignatureSize> head{};
-  const std::size_t length = file.ReadAt(head, 0);
-  return ClassifySignature({head.data(), length});
+ChangeResult Examine(OpenFile& file, VersionChange change) {
+  std::array<char, kMapHeadSize> head{};
+  const std::size_t wanted = change == VersionChange::Upgrade ? kSignatureSize : kMapHeadSize;
+  const std::size_t length = file.ReadAt(std::span<char>(head.data(), wanted), 0);
+  const MapSignature signature = ClassifySignature({head.data(), std::min(length, kSignatureSize)});
+  const MapSignature done = change == VersionChange::Upgrade ? MapSignature::Version47 : MapSignature::Version46;
+  if (signature == done) return ChangeResult::AlreadyDone;
+  if (change == VersionChange::Upgrade) {
+    return signature == MapSignature::Version46 ? ChangeResult::Changed : ChangeResult::NotApplicable;
+  }
+  const bool upgraded = IsUpgradedVersion46(ParseMapHeader(std::span<const char>(head.data(), length), file.Size()));
+  return upgraded ? ChangeResult::Changed : ChangeResult::NotApplicable;
+}
+
+ChangeResult Change(const std::filesystem::path& path, VersionChange change, ChangeMode mode, bool look_when_refused) {
+  std::optional<OpenFile> file;
+  try {
+    file.emplace(path, FileAccess::ReadWrite);
+  } catch (const FileError& refused) {
+    if (!look_when_refused || !platform::IsWriteRefusal(refused.code())) throw;
+    OpenFile look(path, FileAccess::ReadOnly);
+    const ChangeResult found = Examine(look, change);
+    look.Close();
+    if (found == ChangeResult::Changed) throw;
+    return found;
+  }
+  file->LockExclusive();
+  const ChangeResult found = Examine(*file, change);
+  if (found == ChangeResult::Changed && mode == ChangeMode::Write) {
+    const std::string_view target = change == VersionChange::Upgrade ? NewSignature : OldSignature;
+    file->WriteAt(target.substr(kVersionOffset, 1), kVersionOffset);
+    file->Flush();
+  }
+  file->Close();
+  return found;
 }
 
 }  // namespace
 
-UpgradeReport UpgradeMapFile(const std::filesystem::path& path) {
-  OpenFile file(path, FileAccess::ReadWrite);
-  file.LockExclusive();
-  const MapSignature found = ReadSignature(file);
-  if (found == MapSignature::Version46) {
-    file.WriteAt(NewSignature.substr(kVersionOffset, 1), kVersionOffset);
-    file.Flush();
-  }
-  file.Close();
-  return {found == MapSignature::Version46 ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged, found};
+UpgradeOutcome UpgradeFile(const std::filesystem::path& path) {
+  const ChangeResult result = Change(path, VersionChange::Upgrade, ChangeMode::Write, false);
+  return result == ChangeResult::Changed ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged;
 }
 
-UpgradeOutcome UpgradeFile(const std::filesystem::path& path) { return UpgradeMapFile(path).outcome; }
-
-MapSignature ReadMapSignature(const std::filesystem::path& path) {
-  OpenFile file(path, FileAccess::ReadOnly);
-  const MapSignature found = ReadSignature(file);
-  file.Close();
-  return found;
+ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode) {
+  return Change(path, change, mode, true);
 }
 
 }  // namespace zarnik

@@ -2,16 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/signature.h"
-
 namespace zarnik {
 
 enum class UpgradeOutcome { Upgraded, Unchanged };
-
-struct UpgradeReport {
-  UpgradeOutcome outcome;
-  MapSignature found;  // what the file was before the call
-};
 
 // Turns a file that begins with OldSignature into one that begins with
 // NewSignature by rewriting its version byte in place; any other file is left
@@ -21,14 +14,30 @@ struct UpgradeReport {
 // stable storage before Upgraded is returned.
 //
 // Throws FileError when the path names no regular file or the file cannot be
-// opened for writing, read, written, flushed or closed; a missing file is
-// never created.
+// opened for writing, locked, read, written, flushed or closed; a missing
+// file is never created.
 UpgradeOutcome UpgradeFile(const std::filesystem::path& path);
 
-// UpgradeFile, also telling what the file was.
-UpgradeReport UpgradeMapFile(const std::filesystem::path& path);
+enum class VersionChange {
+  Upgrade,  // "IBSP." to "IBSP/", decided by the first five bytes alone
+  Revert,   // "IBSP/" to "IBSP.", only for a version-47 map with 17 lumps
+};
 
-// What the file is, read without opening it for writing.
-MapSignature ReadMapSignature(const std::filesystem::path& path);
+enum class ChangeMode {
+  Write,
+  DryRun,  // every step of Write, the open for writing and the lock included, but the write
+};
+
+enum class ChangeResult {
+  Changed,        // the version byte was rewritten (in a dry run: would be)
+  AlreadyDone,    // the file already has the version the change leads to
+  NotApplicable,  // the file is not a map the change is for
+};
+
+// UpgradeFile, or its reverse, telling what the file was. A file that cannot
+// be opened for writing only because writing is refused there (permissions,
+// read-only storage, an immutable file) is looked at read-only: when it needs
+// no change, that is the result; when it does, the refusal is thrown.
+ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
 
 }  // namespace zarnik

@@ -6,6 +6,7 @@ include(GoogleTest)
 add_library(zarnik_test_support STATIC
   support/files.cpp
   support/files_windows.cpp
+  support/map_bytes.cpp
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -22,7 +23,8 @@ set_tests_properties(immutable_map_make PROPERTIES FIXTURES_SETUP immutable_map)
 set_tests_properties(immutable_map_remove PROPERTIES FIXTURES_CLEANUP immutable_map)
 set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED immutable_map ENVIRONMENT "ZARNIK_IMMUTABLE_MAP=Z:${immutable_map}")
 
-add_executable(engine_tests engine/path_text_test.cpp engine/upgrade_file_test.cpp engine/upgrade_file_windows_cases.cpp)
+add_executable(engine_tests engine/map_header_test.cpp engine/path_text_test.cpp engine/upgrade_file_test.cpp
+                            engine/upgrade_file_windows_cases.cpp)
 target_link_libraries(engine_tests PRIVATE zarnik_engine zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
+
+#include "build_info.h"
 
 #include "cli/cli_runner.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/lock_holder.h"
+#include "support/map_bytes.h"
 
 namespace zarnik::test {
 namespace {
@@ -39,15 +44,43 @@ TEST_P(CliUsage, AnswersWithStatusAndText) {
   EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
+const std::string kDashHint = " (to name a file that begins with '-', put '--' before it)\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliUsage,
     testing::ValuesIn(std::vector<UsageCase>{
         {"NoPath", {}, 2, "", "zarnik-cli: PATH is required (see zarnik-cli --help)\n"},
-        {"UnknownOption", {"--frobnicate", "map.bsp"}, 2, "", "--frobnicate (see zarnik-cli --help)\n"},
-        {"Version", {"--version"}, 0, "zarnik-cli 1.00.0004\n", ""},
-        {"Help", {"--help"}, 0, "Usage: zarnik-cli [OPTIONS] PATH...", ""},
+        {"UnknownOption", {"--frobnicate", "map.bsp"}, 2, "", "zarnik-cli: unknown option '--frobnicate'" + kDashHint},
+        {"NameThatLooksLikeAnOption", {"-x.bsp"}, 2, "", "zarnik-cli: unknown option '-x.bsp'" + kDashHint},
+        {"NameThatStartsLikeAFlag", {"-q.bsp", "map.bsp"}, 2, "", "zarnik-cli: unknown option '-q.bsp'" + kDashHint},
+        {"FlagWithAValue", {"-n=0", "map.bsp"}, 2, "", "zarnik-cli: unknown option '-n=0'" + kDashHint},
+        {"UnknownOptionIsQuoted", {"-\033[2J"}, 2, "", "zarnik-cli: unknown option '-'$'\\033''[2J'" + kDashHint},
+        {"InfoAndRevert", {"--info", "--revert", "map.bsp"}, 2, "", "--info excludes --revert"},
+        {"InfoAndDryRun", {"-i", "-n", "map.bsp"}, 2, "", "--dry-run excludes --info"},
+        {"Version", {"--version"}, 0, std::string("zarnik-cli ") + kProductVersion + "\n", ""},
+        {"Help", {"--help"}, 0, "Usage: zarnik-cli [OPTION]... PATH...\nUpgrade BSP version 46 map files", ""},
     }),
     CaseName());
+
+TEST(Cli, HelpReadsLikeAGnuTool) {
+  const ProcessResult result = RunCli({"--help"});
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* part : {"  -r, --recursive", "  -n, --dry-run", "  -i, --info", "      --revert", "  -q, --quiet",
+                           "  -h, --help", "      --version", "\nExamples:\n  zarnik-cli ", "\nExit status:\n 0 "}) {
+    EXPECT_THAT(result.out, HasSubstr(part));
+  }
+}
+
+TEST(Cli, DoubleDashNamesAFileThatBeginsWithADash) {
+  const TempDir dir;
+  WriteFile(dir / "-q.bsp", kMap46);
+  const ProcessResult result =
+      RunProcess({"sh", "-c", "cd \"$1\" && exec \"$2\" -- -q.bsp", "sh", dir.path(), ZARNIK_CLI});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "upgraded  -q.bsp\n");
+  EXPECT_EQ(ReadFile(dir / "-q.bsp"), kMap47);
+}
 
 struct SingleFileCase {
   std::string name;
@@ -161,6 +194,111 @@ TEST(Cli, FolderWithoutRecursiveIsRefused) {
   EXPECT_EQ(result.err, "zarnik-cli: " + dir.path().string() + ": Is a directory\n");
 }
 
+TEST(Cli, NamesAreQuotedSoThatNoLineCanBeForged) {
+  const TempDir dir;
+  const fs::path forged = dir / "x.bsp\nupgraded  q3dm17.bsp";
+  const fs::path escape = dir / "\033]0;title\a.bsp";
+  WriteFile(forged, kMap46);
+  const ProcessResult result = RunCli({forged, escape});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "upgraded  '" + dir.path().string() + "/x.bsp'$'\\n''upgraded  q3dm17.bsp'\n" +
+                            "1 upgraded, 0 unchanged, 1 failed\n");
+  EXPECT_EQ(result.err,
+            "zarnik-cli: '" + dir.path().string() + "/'$'\\033'']0;title'$'\\a''.bsp': No such file or directory\n");
+}
+
+TEST(Cli, SummaryIsLeftOutWhenExactlyOneFileWasProcessed) {
+  const TempDir dir;
+  fs::create_directory(dir / "maps");
+  WriteFile(dir / "maps" / "only.bsp", kMap46);
+  const ProcessResult result = RunCli({"-r", dir / "maps"});
+  EXPECT_EQ(result.out, "upgraded  " + (dir / "maps" / "only.bsp").string() + "\n");
+}
+
+struct WriteErrorCase {
+  std::string name;
+  std::string redirect;  // of the shell that starts zarnik-cli
+  std::vector<std::string> args;
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const WriteErrorCase& c) { return out << c.name; }
+
+class CliWriteError : public testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(CliWriteError, IsReportedWithStatus1AndTheWorkIsStillDone) {
+  const WriteErrorCase& c = GetParam();
+  const TempDir dir;
+  WriteFile(dir / "a.bsp", kMap46);
+  std::vector<std::string> command{"sh", "-c", "\"$0\" \"$@\" " + c.redirect, ZARNIK_CLI};
+  for (const std::string& arg : c.args) command.push_back(arg == "DIR" ? dir.path().string() : arg);
+  const ProcessResult result = RunProcess(command);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: write error: " + c.reason + "\n");
+  if (c.args.front() == "-r") {
+    EXPECT_EQ(ReadFile(dir / "a.bsp"), kMap47);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliWriteError,
+                         testing::ValuesIn(std::vector<WriteErrorCase>{
+                             {"FullDisk", ">/dev/full", {"-r", "DIR"}, "No space left on device"},
+                             {"ClosedOutput", ">&-", {"-r", "DIR"}, "Bad file descriptor"},
+                             {"HelpToFullDisk", ">/dev/full", {"--help"}, "No space left on device"},
+                             {"VersionToClosedOutput", ">&-", {"--version"}, "Bad file descriptor"},
+                         }),
+                         CaseName());
+
+TEST(Cli, RevertTurnsOnlyUpgradedVersion46MapsBack) {
+  const TempDir dir;
+  WriteFile(dir / "a.bsp", MapBytes("IBSP", 47, 17));
+  WriteFile(dir / "b.bsp", MapBytes("IBSP", 47, 18));
+  WriteFile(dir / "c.bsp", MapBytes("IBSP", 46, 17));
+  const std::vector<std::string> args{"--revert", dir / "a.bsp", dir / "b.bsp", dir / "c.bsp"};
+  const std::string rest = "unchanged " + (dir / "b.bsp").string() + " (not an upgraded version 46 map)\n" +
+                           "unchanged " + (dir / "c.bsp").string() + " (already version 46)\n";
+
+  std::vector<std::string> dry_args = args;
+  dry_args.insert(dry_args.begin(), "-n");
+  const ProcessResult dry_run = RunCli(dry_args);
+  EXPECT_EQ(dry_run.out,
+            "would revert " + (dir / "a.bsp").string() + "\n" + rest + "1 would be reverted, 2 unchanged, 0 failed\n");
+  EXPECT_EQ(ReadFile(dir / "a.bsp"), MapBytes("IBSP", 47, 17));
+
+  const ProcessResult result = RunCli(args);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "reverted  " + (dir / "a.bsp").string() + "\n" + rest + "1 reverted, 2 unchanged, 0 failed\n");
+  EXPECT_EQ(ReadFile(dir / "a.bsp"), MapBytes("IBSP", 46, 17));
+  EXPECT_EQ(ReadFile(dir / "b.bsp"), MapBytes("IBSP", 47, 18));
+}
+
+TEST(Cli, InfoTellsWhatEachFileIsAndFailsOnDamage) {
+  const TempDir dir;
+  const fs::path root = dir / "maps";
+  fs::create_directory(root);
+  std::string broken = MapBytes("IBSP", 46, 17);
+  SetLump(broken, 10, 144, 1000);
+  WriteFile(root / "a.bsp", MapBytes("IBSP", 46, 17));
+  WriteFile(root / "b.bsp", broken);
+  WriteFile(root / "c.bsp", "notes");
+  const auto old_time = fs::last_write_time(root / "a.bsp") - std::chrono::hours(24);
+  fs::last_write_time(root / "a.bsp", old_time);
+
+  const ProcessResult result = RunCli({"--info", "-r", root, dir / "missing.bsp"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out,
+            (root / "a.bsp").string() + ": IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n" +
+                (root / "b.bsp").string() +
+                ": IBSP version 46, 17 lumps: damaged: lump 10 (drawverts) ends at byte 1144, past the end of the "
+                "file (432 bytes)\n" +
+                (root / "c.bsp").string() + ": not a map\n");
+  EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "missing.bsp").string() + ": No such file or directory\n");
+  EXPECT_EQ(fs::last_write_time(root / "a.bsp"), old_time);
+
+  EXPECT_EQ(RunCli({"-i", root / "a.bsp", root / "c.bsp"}).exit_status, 0);
+  EXPECT_EQ(RunCli({"-i", "-q", root}).out, "");
+}
+
 // Steps about access rights run as an unprivileged user, from a copy of the
 // program in a folder that user can reach.
 class CliUnprivileged : public testing::Test {
@@ -179,21 +317,6 @@ class CliUnprivileged : public testing::Test {
   const fs::path cli_ = dir_ / "zarnik-cli";
 };
 
-TEST_F(CliUnprivileged, ReadOnlyFileIsRefusedBeforeAnyWriteButCanBeInspected) {
-  const fs::path map = dir_ / "map.bsp";
-  WriteFile(map, kMap46);
-  fs::permissions(map, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-
-  const ProcessResult upgrade = Run({map});
-  EXPECT_EQ(upgrade.exit_status, 1);
-  EXPECT_EQ(upgrade.err, "zarnik-cli: " + map.string() + ": Permission denied\n");
-  EXPECT_EQ(ReadFile(map), kMap46);
-
-  const ProcessResult dry_run = Run({"--dry-run", map});
-  EXPECT_EQ(dry_run.exit_status, 0) << dry_run.err;
-  EXPECT_EQ(dry_run.out, "would upgrade " + map.string() + "\n");
-}
-
 TEST_F(CliUnprivileged, UnreadableFolderIsReportedAndTheWalkGoesOn) {
   const fs::path root = dir_ / "maps";
   fs::create_directories(root / "locked");
@@ -210,6 +333,51 @@ TEST_F(CliUnprivileged, UnreadableFolderIsReportedAndTheWalkGoesOn) {
   EXPECT_EQ(result.err, "zarnik-cli: " + (root / "locked").string() + ": Permission denied\n");
   EXPECT_EQ(result.out, "upgraded  " + (root / "open" / "y.bsp").string() + "\n1 upgraded, 0 unchanged, 1 failed\n");
   EXPECT_EQ(ReadFile(root / "open" / "y.bsp"), kMap47);
+}
+
+// What a dry run says is what the real run then does, failures included,
+// with "would upgrade" in place of "upgraded".
+TEST_F(CliUnprivileged, DryRunSaysWhatTheRealRunDoes) {
+  const fs::path root = dir_ / "maps";
+  fs::create_directory(root);
+  fs::permissions(root, fs::perms::all);
+  for (const char* name : {"a.bsp", "twice.bsp", "locked.bsp"}) {
+    WriteFile(root / name, kMap46);
+    fs::permissions(root / name, fs::perms::all);
+  }
+  WriteFile(root / "b.bsp", kMap47);
+  WriteFile(root / "c.bsp", "text");
+  WriteFile(root / "read-only.bsp", kMap46);
+  ::mkfifo((root / "pipe.bsp").c_str(), 0666);
+  const LockHolder other_program(root / "locked.bsp");
+  const std::vector<std::string> paths{root / "a.bsp",           root / "b.bsp",         root / "c.bsp",
+                                       root / "locked.bsp",      root / "pipe.bsp",      root / "twice.bsp",
+                                       root / "." / "twice.bsp", root / "read-only.bsp", root / "missing.bsp"};
+
+  std::vector<std::string> dry_args = paths;
+  dry_args.insert(dry_args.begin(), "--dry-run");
+  const ProcessResult dry_run = Run(dry_args);
+  const ProcessResult real_run = Run(paths);
+
+  std::string expected = dry_run.out;
+  for (std::size_t at; (at = expected.find("would upgrade ")) != std::string::npos;) {
+    expected.replace(at, 14, "upgraded  ");
+  }
+  expected.replace(expected.find(" would be upgraded,"), 19, " upgraded,");
+  EXPECT_EQ(real_run.out, expected);
+  EXPECT_EQ(real_run.err, dry_run.err);
+  EXPECT_EQ(real_run.exit_status, dry_run.exit_status);
+  EXPECT_EQ(real_run.out, "upgraded  " + (root / "a.bsp").string() + "\n" +                           //
+                              "unchanged " + (root / "b.bsp").string() + " (already version 47)\n" +  //
+                              "unchanged " + (root / "c.bsp").string() + " (not a version 46 map)\n" + "upgraded  " +
+                              (root / "twice.bsp").string() + "\n" +  //
+                              "unchanged " + (root / "." / "twice.bsp").string() + " (already version 47)\n" +
+                              "2 upgraded, 3 unchanged, 4 failed\n");
+  const std::string failed = "zarnik-cli: " + root.string() + "/";
+  EXPECT_EQ(real_run.err, failed + "locked.bsp: The file is in use by another program (locked)\n" +  //
+                              failed + "pipe.bsp: Is a named pipe (FIFO), not a regular file\n" +    //
+                              failed + "read-only.bsp: Permission denied\n" +                        //
+                              failed + "missing.bsp: No such file or directory\n");
 }
 
 }  // namespace

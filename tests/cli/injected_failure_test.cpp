@@ -22,7 +22,9 @@ struct FailureCase {
   std::string after;  // never anything between untouched and upgraded
 };
 
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.call << '/' << c.error; }
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
+  return out << c.call << '/' << ::strerrorname_np(c.error);
+}
 
 class InjectedFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -53,9 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InjectedFailure,
                              {"fsync", ENOSPC, kMap47},
                              {"close", EIO, kMap47},
                          }),
-                         [](const auto& info) {
-                           return info.param.call + (info.param.error == EIO ? "EIO" : "ENOSPC");
-                         });
+                         [](const auto& info) { return info.param.call + ::strerrorname_np(info.param.error); });
 
 TEST(Concurrency, OfSixteenRunsOnOneFileExactlyOneUpgrades) {
   const TempDir dir;

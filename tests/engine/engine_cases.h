@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/upgrade_file.h"
 #include "support/files.h"
 
 namespace zarnik::test {
@@ -30,8 +31,25 @@ inline std::ostream& operator<<(std::ostream& out, const EngineCase& c) { return
 
 class UpgradeFileTest : public testing::TestWithParam<EngineCase> {};
 
+// A case of ChangeMapVersion: the same, with the change and the mode.
+struct ChangeCase {
+  std::string name;
+  Arrange arrange;
+  VersionChange change;
+  ChangeMode mode;
+  std::string expected;  // "Changed", "AlreadyDone", "NotApplicable" or what Refused gives
+  Check check;
+  bool unprivileged = false;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ChangeCase& c) { return out << c.name; }
+
+class ChangeMapVersionTest : public testing::TestWithParam<ChangeCase> {};
+
 extern const std::string kMap46;
 extern const std::string kMap47;
+extern const std::string kQuake3;    // a version-46 map with its 17 lumps
+extern const std::string kUpgraded;  // the same, upgraded
 
 // What a failed call gives for this reason: its portable meaning where it
 // has one (no such file, permission denied), so that one table serves the
@@ -41,6 +59,7 @@ std::string Refused(std::errc reason);
 
 // Runs one case's call: as the unprivileged user when the case asks so.
 std::string RunAsCaseSays(const EngineCase& c, const std::function<std::string()>& step);
+std::string RunAsCaseSays(const ChangeCase& c, const std::function<std::string()>& step);
 
 Arrange FileHolding(std::string bytes, std::string utf8_name = "map.bsp");
 Check Holds(std::string bytes);

@@ -21,6 +21,10 @@ std::string RunAsCaseSays(const EngineCase& c, const std::function<std::string()
   return c.unprivileged ? RunUnprivileged(step) : step();
 }
 
+std::string RunAsCaseSays(const ChangeCase& c, const std::function<std::string()>& step) {
+  return c.unprivileged ? RunUnprivileged(step) : step();
+}
+
 namespace {
 
 Arrange ReadOnlyFileHolding(std::string bytes) {
@@ -60,6 +64,24 @@ INSTANTIATE_TEST_SUITE_P(Posix, UpgradeFileTest,
                               Refused(std::errc::permission_denied), Holds(kMap47), true},
                          }),
                          CaseName());
+
+// Where writing is refused, a file that needs no change is looked at
+// read-only; one that needs it fails with the refusal, in a dry run too.
+INSTANTIATE_TEST_SUITE_P(
+    Posix, ChangeMapVersionTest,
+    testing::ValuesIn(std::vector<ChangeCase>{
+        {"ReadOnlyVersion47IsAlreadyDone", ReadOnlyFileHolding(kUpgraded), VersionChange::Upgrade, ChangeMode::Write,
+         "AlreadyDone", Holds(kUpgraded), true},
+        {"ReadOnlyOtherIsNotApplicable", ReadOnlyFileHolding("text"), VersionChange::Upgrade, ChangeMode::Write,
+         "NotApplicable", Holds("text"), true},
+        {"ReadOnlyVersion46FailsWithTheRefusal", ReadOnlyFileHolding(kQuake3), VersionChange::Upgrade,
+         ChangeMode::Write, Refused(std::errc::permission_denied), Holds(kQuake3), true},
+        {"ReadOnlyVersion46FailsInADryRunToo", ReadOnlyFileHolding(kQuake3), VersionChange::Upgrade, ChangeMode::DryRun,
+         Refused(std::errc::permission_denied), Holds(kQuake3), true},
+        {"ReadOnlyUpgradedFailsToRevert", ReadOnlyFileHolding(kUpgraded), VersionChange::Revert, ChangeMode::Write,
+         Refused(std::errc::permission_denied), Holds(kUpgraded), true},
+    }),
+    CaseName());
 
 }  // namespace
 }  // namespace zarnik::test

@@ -5,8 +5,10 @@
 #include "engine/engine_cases.h"
 #include "engine/file_error.h"
 #include "engine/path_text.h"
+#include "engine/signature.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/map_bytes.h"
 
 namespace zarnik::test {
 
@@ -173,16 +175,55 @@ TEST(UpgradeFile, ErrorNamesTheFileAndTheSystemsReason) {
   }
 }
 
-TEST(ReadMapSignature, TellsTheVersionWithoutWriting) {
-  const TempDir dir;
-  const fs::path path = dir / "map.bsp";
-  WriteFile(path, kMap46);
-  EXPECT_EQ(ReadMapSignature(path), MapSignature::Version46);
-  EXPECT_EQ(ReadFile(path), kMap46);
-  WriteFile(path, kMap47);
-  EXPECT_EQ(ReadMapSignature(path), MapSignature::Version47);
-  WriteFile(path, "IBSP");
-  EXPECT_EQ(ReadMapSignature(path), MapSignature::Other);
+const std::string kQuake3 = MapBytes("IBSP", 46, 17);
+const std::string kUpgraded = MapBytes("IBSP", 47, 17);
+
+std::string ChangeAttempt(const fs::path& path, VersionChange change, ChangeMode mode) {
+  try {
+    switch (ChangeMapVersion(path, change, mode)) {
+      case ChangeResult::Changed: return "Changed";
+      case ChangeResult::AlreadyDone: return "AlreadyDone";
+      case ChangeResult::NotApplicable: return "NotApplicable";
+    }
+    return "no result";
+  } catch (const FileError& error) {
+    return Refused(error.code());
+  }
 }
+
+TEST_P(ChangeMapVersionTest, GivesResultAndLeavesFileAsExpected) {
+  const ChangeCase& c = GetParam();
+  const TempDir dir;
+  const fs::path path = c.arrange(dir);
+  EXPECT_EQ(RunAsCaseSays(c, [&] { return ChangeAttempt(path, c.change, c.mode); }), c.expected);
+  c.check(path);
+}
+
+namespace {
+
+constexpr auto kUpgrade = VersionChange::Upgrade;
+constexpr auto kRevert = VersionChange::Revert;
+constexpr auto kWrite = ChangeMode::Write;
+constexpr auto kDryRun = ChangeMode::DryRun;
+const std::string kQuakeLive = MapBytes("IBSP", 47, 18);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeMapVersionTest,
+    testing::ValuesIn(std::vector<ChangeCase>{
+        {"UpgradeVersion46", FileHolding(kQuake3), kUpgrade, kWrite, "Changed", Holds(kUpgraded)},
+        {"UpgradeVersion47", FileHolding(kUpgraded), kUpgrade, kWrite, "AlreadyDone", Holds(kUpgraded)},
+        {"UpgradeOther", FileHolding("IBSP"), kUpgrade, kWrite, "NotApplicable", Holds("IBSP")},
+        {"DryRunUpgrade", FileHolding(kQuake3), kUpgrade, kDryRun, "Changed", Holds(kQuake3)},
+        {"RevertUpgraded", FileHolding(kUpgraded), kRevert, kWrite, "Changed", Holds(kQuake3)},
+        {"RevertVersion46", FileHolding(kQuake3), kRevert, kWrite, "AlreadyDone", Holds(kQuake3)},
+        {"RevertQuakeLive", FileHolding(kQuakeLive), kRevert, kWrite, "NotApplicable", Holds(kQuakeLive)},
+        {"RevertBareSignature", FileHolding("IBSP/"), kRevert, kWrite, "NotApplicable", Holds("IBSP/")},
+        {"DryRunRevert", FileHolding(kUpgraded), kRevert, kDryRun, "Changed", Holds(kUpgraded)},
+        {"MissingFileIsNotLookedAtReadOnly", [](const TempDir& d) { return d / "missing.bsp"; }, kUpgrade, kWrite,
+         Refused(std::errc::no_such_file_or_directory), HasType(fs::file_type::not_found)},
+    }),
+    CaseName());
+
+}  // namespace
 
 }  // namespace zarnik::test

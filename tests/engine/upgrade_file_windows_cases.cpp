@@ -19,6 +19,7 @@ namespace zarnik::test {
 namespace fs = std::filesystem;
 
 std::string RunAsCaseSays(const EngineCase&, const std::function<std::string()>& step) { return step(); }
+std::string RunAsCaseSays(const ChangeCase&, const std::function<std::string()>& step) { return step(); }
 
 namespace {
 

@@ -1,0 +1,31 @@
+#include "cli/checked_output.h"
+
+#include <cerrno>
+#include <ostream>
+
+#include "cli/command_line.h"
+
+namespace zarnik::cli {
+
+void CheckedOutput::Line(std::string_view text) {
+  out_ << text << '\n';
+  Check();
+}
+
+void CheckedOutput::Check() {
+  if (out_ || failed_) return;
+  failed_ = true;
+  reason_ = std::error_code(errno, std::generic_category());
+}
+
+int CheckedOutput::Finish(std::ostream& err, int status) {
+  out_.flush();
+  Check();
+  if (!failed_) return status;
+  err << "zarnik-cli: write error";
+  if (reason_) err << ": " << reason_.message();
+  err << '\n';
+  return kExitSomeFailed;
+}
+
+}  // namespace zarnik::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
+#include "cli/map_targets.h"
+
+namespace zarnik::cli {
+
+// --info: one line per target telling what the file is; a damaged or
+// unreadable file counts as a failure.
+class InfoRun {
+ public:
+  InfoRun(const Options& options, CheckedOutput& out, std::ostream& err);
+
+  void Process(const MapTarget& target);
+  bool AnyFailed() const { return failed_; }
+
+ private:
+  const Options& options_;
+  CheckedOutput& out_;
+  std::ostream& err_;
+  bool failed_ = false;
+};
+
+}  // namespace zarnik::cli

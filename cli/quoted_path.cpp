@@ -1,0 +1,144 @@
+#include "cli/quoted_path.h"
+
+#include <cstdint>
+
+namespace zarnik::cli {
+namespace {
+
+// One character of the name: its bytes and how it must be written.
+enum class Kind { Plain, NeedsQuotes, SingleQuote, Escaped };
+
+struct Character {
+  std::size_t length;
+  Kind kind;
+};
+
+// The length of the well-formed UTF-8 sequence at `at` and its code point;
+// length 0 for a byte that starts none.
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code_point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  code_point = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code_point = (code_point << 6) | (byte(i) & 0x3F);
+  }
+  return length;
+}
+
+// Characters that are invisible or change the order in which the text
+// around them is shown, so that a name could look like another.
+bool HidesOrReorders(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) ||                     // C1 controls
+         c == 0x061C || (c >= 0x200B && c <= 0x200F) ||  // Arabic letter mark, zero-width and direction marks
+         (c >= 0x2028 && c <= 0x202E) ||                 // line and paragraph separators, bidi embeddings and overrides
+         (c >= 0x2066 && c <= 0x2069) ||                 // bidi isolates
+         c == 0xFEFF;
+}
+
+Kind AsciiKind(char c, bool first) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) return Kind::Escaped;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return Kind::Plain;
+  if (c == '\'') return Kind::SingleQuote;
+  switch (c) {
+    case '%':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '=':
+    case '@':
+    case '_': return Kind::Plain;
+    case '#':
+    case '~':  // special only at the start of a word
+      return first ? Kind::NeedsQuotes : Kind::Plain;
+    default: return Kind::NeedsQuotes;
+  }
+}
+
+Character Classify(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return {1, AsciiKind(text[at], at == 0)};
+  char32_t code_point = 0;
+  const std::size_t length = DecodeUtf8(text, at, code_point);
+  if (length == 0) return {1, Kind::Escaped};
+  return {length, HidesOrReorders(code_point) ? Kind::Escaped : Kind::Plain};
+}
+
+void AppendEscape(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\v': out += "\\v"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    default:
+      out += '\\';
+      out += static_cast<char>('0' + (byte >> 6));
+      out += static_cast<char>('0' + ((byte >> 3) & 7));
+      out += static_cast<char>('0' + (byte & 7));
+  }
+}
+
+}  // namespace
+
+std::string ShellQuoted(std::string_view bytes, Quoting quoting) {
+  bool plain = quoting == Quoting::WhenNeeded && !bytes.empty();
+  for (std::size_t at = 0; plain && at < bytes.size();) {
+    const Character c = Classify(bytes, at);
+    plain = c.kind == Kind::Plain;
+    at += c.length;
+  }
+  if (plain) return std::string(bytes);
+  if (bytes.empty()) return "''";
+
+  // Runs of printable characters go in '...', runs of escaped bytes in
+  // $'...', and a single quote stands outside both as \'.
+  enum class Open { None, Quote, Dollar } open = Open::None;
+  std::string out;
+  const auto enter = [&](Open wanted) {
+    if (open == wanted) return;
+    if (open != Open::None) out += '\'';
+    if (wanted == Open::Quote) out += '\'';
+    if (wanted == Open::Dollar) out += "$'";
+    open = wanted;
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Character c = Classify(bytes, at);
+    if (c.kind == Kind::SingleQuote) {
+      enter(Open::None);
+      out += "\\'";
+    } else if (c.kind == Kind::Escaped) {
+      enter(Open::Dollar);
+      for (std::size_t i = 0; i < c.length; ++i) AppendEscape(out, static_cast<unsigned char>(bytes[at + i]));
+    } else {
+      enter(Open::Quote);
+      out.append(bytes.substr(at, c.length));
+    }
+    at += c.length;
+  }
+  enter(Open::None);
+  return out;
+}
+
+}  // namespace zarnik::cli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
+#include "cli/dry_run_ledger.h"
+#include "cli/map_targets.h"
+#include "engine/upgrade_file.h"
+
+namespace zarnik::cli {
+
+// Upgrades or reverts (in a dry run: examines) one target after another,
+// printing a line for each, and keeps the tally for the summary.
+class VersionRun {
+ public:
+  VersionRun(const Options& options, CheckedOutput& out, std::ostream& err);
+
+  void Process(const MapTarget& target);
+  void PrintSummary();  // only when there was not exactly one file
+  bool AnyFailed() const { return failed_ > 0; }
+
+ private:
+  void ProcessFile(const std::filesystem::path& path);
+  void Say(std::string_view verb, const std::filesystem::path& path, std::string_view why = {});
+
+  const Options& options_;
+  const VersionChange change_;
+  CheckedOutput& out_;
+  std::ostream& err_;
+  DryRunLedger ledger_;
+  int changed_ = 0;
+  int unchanged_ = 0;
+  int failed_ = 0;
+};
+
+}  // namespace zarnik::cli

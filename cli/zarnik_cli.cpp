@@ -1,0 +1,40 @@
+#include "cli/zarnik_cli.h"
+
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
+#include "cli/info_run.h"
+#include "cli/map_targets.h"
+#include "cli/version_run.h"
+
+namespace zarnik::cli {
+namespace {
+
+template <typename Run>
+int RunOverTargets(Run& run, const Options& options) {
+  for (const MapTarget& target : CollectTargets(options.paths, options.recursive)) run.Process(target);
+  return run.AnyFailed() ? kExitSomeFailed : kExitSuccess;
+}
+
+int Work(const Options& options, CheckedOutput& out, std::ostream& err) {
+  if (options.mode == Mode::Info) {
+    InfoRun run(options, out, err);
+    return RunOverTargets(run, options);
+  }
+  VersionRun run(options, out, err);
+  const int status = RunOverTargets(run, options);
+  run.PrintSummary();
+  return status;
+}
+
+}  // namespace
+
+int RunZarnikCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  CheckedOutput checked(out);
+  int status = kExitSuccess;
+  if (const auto options = ParseCommandLine(argc, argv, checked.stream(), err, status)) {
+    status = Work(*options, checked, err);
+  }
+  return checked.Finish(err, status);
+}
+
+}  // namespace zarnik::cli

@@ -1,0 +1,59 @@
+#include "cli/quoted_path.h"
+
+#include <gtest/gtest.h>
+
+#include "support/case_name.h"
+
+namespace zarnik::cli {
+namespace {
+
+using namespace std::string_literals;
+
+struct QuotingCase {
+  std::string name;
+  std::string bytes;
+  std::string shown;
+};
+
+std::ostream& operator<<(std::ostream& out, const QuotingCase& c) { return out << c.name; }
+
+class ShellQuotedTest : public testing::TestWithParam<QuotingCase> {};
+
+TEST_P(ShellQuotedTest, ShowsTheNameOnOneSafeLine) { EXPECT_EQ(ShellQuoted(GetParam().bytes), GetParam().shown); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellQuotedTest,
+                         testing::ValuesIn(std::vector<QuotingCase>{
+                             {"Plain", "maps/q3dm17.bsp", "maps/q3dm17.bsp"},
+                             {"SafePunctuation", "a-b_c.d,e+f%g@h:i=j~k#l", "a-b_c.d,e+f%g@h:i=j~k#l"},
+                             {"Space", "q3 port.bsp", "'q3 port.bsp'"},
+                             {"ShellCharacters", "a$b*c;d|e&f(g)h<i>j`k\\l\"m", "'a$b*c;d|e&f(g)h<i>j`k\\l\"m'"},
+                             {"TildeAtTheStart", "~map.bsp", "'~map.bsp'"},
+                             {"HashAtTheStart", "#map.bsp", "'#map.bsp'"},
+                             {"SingleQuote", "it's", "'it'\\''s'"},
+                             {"OnlyASingleQuote", "'", "\\'"},
+                             {"ForgedLine", "x.bsp\nupgraded  q3dm17.bsp", "'x.bsp'$'\\n''upgraded  q3dm17.bsp'"},
+                             {"Newline", "a\nb", "'a'$'\\n''b'"},
+                             {"Escape", "\033", "$'\\033'"},
+                             {"TerminalTitleSequence", "\033]0;owned\a.bsp", "$'\\033'']0;owned'$'\\a''.bsp'"},
+                             {"Tab", "a\tb.bsp", "'a'$'\\t''b.bsp'"},
+                             {"InvalidUtf8Byte", "caf\351.bsp", "'caf'$'\\351''.bsp'"},
+                             {"TruncatedUtf8Sequence", "\xd0", "$'\\320'"},
+                             {"OverlongUtf8", "\xc0\xaf", "$'\\300\\257'"},
+                             {"Utf8Surrogate", "\xed\xa0\x80", "$'\\355\\240\\200'"},
+                             {"Delete", "a\x7f", "'a'$'\\177'"},
+                             {"C1Control", "a\u0085", "'a'$'\\302\\205'"},
+                             {"RightToLeftOverride", "evil\u202Etxt.bsp", "'evil'$'\\342\\200\\256''txt.bsp'"},
+                             {"LeftToRightIsolate", "a\u2066b", "'a'$'\\342\\201\\246''b'"},
+                             {"CyrillicAndCjkKept", "карта_地图.bsp", "карта_地图.bsp"},
+                             {"CyrillicWithSpace", "моя карта.bsp", "'моя карта.bsp'"},
+                             {"Empty", "", "''"},
+                         }),
+                         test::CaseName());
+
+TEST(ShellQuoted, AlwaysQuotesEvenPlainNames) {
+  EXPECT_EQ(ShellQuoted("-x.bsp", Quoting::Always), "'-x.bsp'");
+  EXPECT_EQ(ShellQuoted("-\n", Quoting::Always), "'-'$'\\n'");
+}
+
+}  // namespace
+}  // namespace zarnik::cli
