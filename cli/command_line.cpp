@@ -8,6 +8,7 @@
 #include "build_info.h"
 #include "cli/help_format.h"
 #include "cli/quoted_path.h"
+#include "engine/path_text.h"
 
 namespace zarnik::cli {
 namespace {
@@ -88,7 +89,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   }
 
   options.mode = info ? Mode::Info : revert ? Mode::Revert : Mode::Upgrade;
-  options.paths.assign(paths.begin(), paths.end());
+  // The arguments are UTF-8 on every platform.
+  for (const std::string& path : paths) options.paths.push_back(PathFromText(path));
   return options;
 }
 

@@ -5,16 +5,21 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/own_folder.h"
+
 namespace zarnik::cli {
 namespace fs = std::filesystem;
 namespace {
 
 bool HasMapExtension(const fs::path& path) {
   constexpr std::string_view kExtension = ".bsp";
-  const std::string name = path.filename().string();
+  // The system's own characters (UTF-16 on Windows): any name has them.
+  const auto name = path.filename().native();
   if (name.size() < kExtension.size()) return false;
-  return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                    [](char wanted, char found) { return wanted == std::tolower(static_cast<unsigned char>(found)); });
+  return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(), [](char wanted, auto found) {
+    const auto code = static_cast<unsigned long>(found);
+    return code < 0x80 && wanted == std::tolower(static_cast<int>(code));
+  });
 }
 
 void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
@@ -30,10 +35,9 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
   std::sort(entries.begin(), entries.end());
 
   for (const fs::directory_entry& entry : entries) {
-    // The entry's own type, not its link target's: a link to a folder is
-    // not walked, so the walk stays in the tree. Links to files are upgraded.
-    const fs::file_status own = entry.symlink_status(error);
-    if (!error && fs::is_directory(own)) {
+    // A link to a folder is not walked, so the walk stays in the tree.
+    // Links to files are upgraded.
+    if (IsOwnFolder(entry, error)) {
       CollectFolder(entry.path(), targets);
     } else if (!error && HasMapExtension(entry.path()) && entry.is_regular_file(error)) {
       targets.push_back({entry.path(), {}});

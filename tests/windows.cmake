@@ -7,21 +7,21 @@ add_library(zarnik_test_support STATIC
   support/files.cpp
   support/files_windows.cpp
   support/map_bytes.cpp
+  support/map_bytes.cpp
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zarnik_test_support PRIVATE zarnik_engine)
 
-# A map kept from being written by the file system itself, for the cases
-# about access denied: Wine runs as root, who ignores the read-only bits.
-set(immutable_map ${CMAKE_CURRENT_BINARY_DIR}/immutable/map.bsp)
-add_test(NAME immutable_map_make COMMAND support/immutable_map.sh make ${immutable_map}
-         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-add_test(NAME immutable_map_remove COMMAND support/immutable_map.sh remove ${immutable_map}
-         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-set_tests_properties(immutable_map_make PROPERTIES FIXTURES_SETUP immutable_map)
-set_tests_properties(immutable_map_remove PROPERTIES FIXTURES_CLEANUP immutable_map)
-set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED immutable_map ENVIRONMENT "ZARNIK_IMMUTABLE_MAP=Z:${immutable_map}")
+# Files that the Windows programs under Wine cannot make themselves, made
+# afresh for each run (see the script).
+set(fixtures ${CMAKE_CURRENT_BINARY_DIR}/wine-fixtures)
+add_test(NAME wine_fixtures_make COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_fixtures.sh make ${fixtures})
+add_test(NAME wine_fixtures_remove COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_fixtures.sh remove ${fixtures})
+set_tests_properties(wine_fixtures_make PROPERTIES FIXTURES_SETUP wine_fixtures)
+set_tests_properties(wine_fixtures_remove PROPERTIES FIXTURES_CLEANUP wine_fixtures)
+# Wine shows the Linux root as drive Z:.
+set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED wine_fixtures ENVIRONMENT "ZARNIK_FIXTURES=Z:${fixtures}")
 
 add_executable(engine_tests engine/map_header_test.cpp engine/path_text_test.cpp engine/upgrade_file_test.cpp
                             engine/upgrade_file_windows_cases.cpp)
@@ -34,3 +34,14 @@ add_test(NAME windows_resources_zarnik-cli
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/assets/windows_resources_test.py
                  $<TARGET_FILE:zarnik-cli> ${ZARNIK_OBJDUMP} ${ZARNIK_ICON} ${ZARNIK_VERSION}
                  ${ZARNIK_PRODUCT_NAME} ${ZARNIK_MAKER} ${ZARNIK_COMMENT})
+
+add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/map_description_test.cpp)
+target_link_libraries(cli_parts_tests PRIVATE zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(cli_parts_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+
+# zarnik-cli.exe, started the Windows way from a Windows test program.
+add_executable(cli_tests cli/windows_cli_test.cpp)
+target_link_libraries(cli_tests PRIVATE zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+target_compile_definitions(cli_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-cli>")
+add_dependencies(cli_tests zarnik-cli)
+gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})

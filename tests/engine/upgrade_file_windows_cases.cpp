@@ -40,7 +40,7 @@ void MapBehindDevicePathUntouched(const fs::path& path) { Holds(kMap46)(path.nat
 // Root is refused nothing, under Wine too, so there the build's test set-up
 // provides a map that the file system itself keeps from being written.
 fs::path ReadOnlyMap(const TempDir& dir) {
-  if (const char* immutable = std::getenv("ZARNIK_IMMUTABLE_MAP")) return immutable;
+  if (const char* fixtures = std::getenv("ZARNIK_FIXTURES")) return fs::path(fixtures) / "immutable.bsp";
   const fs::path path = FileHolding(kMap46)(dir);
   fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);

@@ -1,0 +1,81 @@
+#include "cli/console_stream_windows.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+namespace zarnik::cli {
+namespace {
+
+constexpr std::size_t kBufferLimit = 4096;
+
+// The length of the longest start of `text` that ends on a whole UTF-8
+// sequence, so that no character is split between two console writes.
+std::size_t WholeSequences(const std::string& text) {
+  std::size_t end = text.size();
+  std::size_t back = 0;
+  while (back < 3 && back < end && (static_cast<unsigned char>(text[end - 1 - back]) & 0xC0) == 0x80) ++back;
+  if (back == end) return end;
+  const auto lead = static_cast<unsigned char>(text[end - 1 - back]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > back + 1 ? end - 1 - back : end;
+}
+
+}  // namespace
+
+ConsoleStreamBuffer::ConsoleStreamBuffer(unsigned long standard_handle)
+    : handle_(::GetStdHandle(standard_handle)), console_(false) {
+  DWORD mode = 0;
+  console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle_, &mode);
+}
+
+ConsoleStreamBuffer::~ConsoleStreamBuffer() { WriteOut(true); }
+
+ConsoleStreamBuffer::int_type ConsoleStreamBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  pending_.push_back(traits_type::to_char_type(c));
+  if ((c == '\n' || pending_.size() >= kBufferLimit) && !WriteOut(false)) return traits_type::eof();
+  return c;
+}
+
+std::streamsize ConsoleStreamBuffer::xsputn(const char* text, std::streamsize count) {
+  pending_.append(text, static_cast<std::size_t>(count));
+  if ((pending_.find('\n') != std::string::npos || pending_.size() >= kBufferLimit) && !WriteOut(false)) return 0;
+  return count;
+}
+
+int ConsoleStreamBuffer::sync() { return WriteOut(true) ? 0 : -1; }
+
+bool ConsoleStreamBuffer::WriteOut(bool all) {
+  const std::size_t length = all ? pending_.size() : WholeSequences(pending_);
+  if (length == 0) return true;
+  bool written = true;
+  if (console_) {
+    // Bytes that are not UTF-8 show as U+FFFD; names reach here escaped.
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(length), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(length), wide.data(), size);
+    DWORD done = 0;
+    for (std::size_t at = 0; written && at < wide.size(); at += done) {
+      written =
+          ::WriteConsoleW(handle_, wide.data() + at, static_cast<DWORD>(wide.size() - at), &done, nullptr) && done > 0;
+    }
+  } else {
+    DWORD done = 0;
+    for (std::size_t at = 0; written && at < length; at += done) {
+      written = ::WriteFile(handle_, pending_.data() + at, static_cast<DWORD>(length - at), &done, nullptr) && done > 0;
+    }
+  }
+  pending_.erase(0, length);
+  // The reason as the C runtime's own write would leave it in errno, where
+  // the caller looks for it.
+  if (!written) {
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA          ? EPIPE
+            : error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC
+                                                                          : EIO;
+  }
+  return written;
+}
+
+}  // namespace zarnik::cli

@@ -1,0 +1,165 @@
+// zarnik-cli.exe through its real executable, on what only Windows has or
+// what Windows does differently: UTF-16 arguments, UTF-8 output, long paths,
+// device names, share modes, folders that are links.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "cli/cli_runner.h"
+#include "cli/quoted_path.h"
+#include "engine/file_error.h"
+#include "engine/path_text.h"
+#include "engine/windows_error.h"
+#include "support/case_name.h"
+#include "support/files.h"
+
+namespace zarnik::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMap46 = "IBSP.map body";
+const std::string kMap47 = "IBSP/map body";
+
+std::string Said(const std::string& verb, const fs::path& path, const std::string& why = "") {
+  return verb + cli::QuotedPath(path) + why + "\n";
+}
+
+std::string Failed(const fs::path& path, std::error_code reason) {
+  return "zarnik-cli: " + cli::QuotedPath(path) + ": " + reason.message() + "\n";
+}
+
+// The test set-up's files (see tests/support/wine_fixtures.sh).
+fs::path Fixture(const std::string& name) {
+  const char* fixtures = std::getenv("ZARNIK_FIXTURES");
+  return fixtures != nullptr ? fs::path(fixtures) / name : fs::path();
+}
+
+struct WindowsCliCase {
+  std::string name;
+  std::function<fs::path(const TempDir&)> arrange;
+  int exit_status;
+  std::function<std::string(const fs::path&)> out;
+  std::function<std::string(const fs::path&)> err;
+  std::function<void(const fs::path&)> check;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowsCliCase& c) { return out << c.name; }
+
+std::function<fs::path(const TempDir&)> MapNamed(std::string utf8_name, std::string bytes = kMap46) {
+  return [=](const TempDir& dir) {
+    const fs::path path = dir / PathFromText(utf8_name);
+    WriteFile(path, bytes);
+    return path;
+  };
+}
+
+fs::path LongPath(const TempDir& dir) {
+  fs::path folder = dir.path();
+  for (int depth = 0; depth < 3; ++depth) folder /= std::string(120, 'd');
+  fs::create_directories(folder);
+  WriteFile(folder / "map.bsp", kMap46);
+  return folder / "map.bsp";
+}
+
+constexpr std::uint64_t kOver4GiB = (std::uint64_t{4} << 30) + 4096;
+
+fs::path HugeMap(const TempDir& dir) {
+  const fs::path path = dir / "huge.bsp";
+  WriteFile(path, "IBSP.");
+  ResizeSparse(path, kOver4GiB);
+  WriteFileAt(path, kOver4GiB - 4, "tail");
+  return path;
+}
+
+std::function<std::string(const fs::path&)> Upgraded() {
+  return [](const fs::path& path) { return Said("upgraded  ", path); };
+}
+std::function<std::string(const fs::path&)> Nothing() {
+  return [](const fs::path&) { return std::string(); };
+}
+std::function<std::string(const fs::path&)> FailsWith(std::error_code reason) {
+  return [=](const fs::path& path) { return Failed(path, reason); };
+}
+std::function<void(const fs::path&)> Holds(std::string bytes) {
+  return [=](const fs::path& path) { EXPECT_EQ(ReadFile(path), bytes); };
+}
+
+class WindowsCli : public testing::TestWithParam<WindowsCliCase> {};
+
+TEST_P(WindowsCli, AnswersAndLeavesTheFileAsExpected) {
+  const WindowsCliCase& c = GetParam();
+  const TempDir dir;
+  const fs::path path = c.arrange(dir);
+  const ProcessResult result = RunCli({PathText(path)});
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  EXPECT_EQ(result.out, c.out(path));
+  EXPECT_EQ(result.err, c.err(path));
+  c.check(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsCli,
+    testing::ValuesIn(std::vector<WindowsCliCase>{
+        {"UnicodeName", MapNamed("карта 地図 ünïcødé.bsp"), 0, Upgraded(), Nothing(), Holds(kMap47)},
+        {"NameOutsideTheBasicPlane", MapNamed("map \U0001F5FA.bsp"), 0, Upgraded(), Nothing(), Holds(kMap47)},
+        {"PathLongerThanMaxPath", LongPath, 0, Upgraded(), Nothing(), Holds(kMap47)},
+        {"Over4GiB", HugeMap, 0, Upgraded(), Nothing(),
+         [](const fs::path& path) {
+           EXPECT_EQ(fs::file_size(path), kOver4GiB);
+           EXPECT_EQ(ReadFileAt(path, 0, 5), "IBSP/");
+           EXPECT_EQ(ReadFileAt(path, kOver4GiB - 4, 4), "tail");
+         }},
+        {"DeviceName", [](const TempDir& dir) { return dir / "com1.bsp"; }, 1, Nothing(),
+         FailsWith(ZarnikError::DeviceName),
+         [](const fs::path& path) { EXPECT_TRUE(fs::is_empty(path.parent_path())); }},
+        {"AccessDenied", [](const TempDir&) { return Fixture("immutable.bsp"); }, 1, Nothing(),
+         FailsWith(WindowsError(ERROR_ACCESS_DENIED)),
+         [](const fs::path& path) { EXPECT_EQ(ReadFileAt(path, 0, 5), "IBSP."); }},
+    }),
+    CaseName());
+
+// What cannot be written is looked at read-only: a map that needs no change
+// is told so, one that does fails, in a dry run as in a real one.
+TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
+  const fs::path map46 = Fixture("immutable.bsp");
+  const fs::path map47 = Fixture("immutable47.bsp");
+  for (const bool dry_run : {true, false}) {
+    std::vector<std::string> args{PathText(map46), PathText(map47)};
+    if (dry_run) args.insert(args.begin(), "--dry-run");
+    const ProcessResult result = RunCli(args);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, Failed(map46, WindowsError(ERROR_ACCESS_DENIED)));
+    EXPECT_EQ(result.out, Said("unchanged ", map47, " (already version 47)") +
+                              (dry_run ? "0 would be upgraded" : "0 upgraded") + ", 1 unchanged, 1 failed\n");
+  }
+}
+
+TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsLocked) {
+  const TempDir dir;
+  WriteFile(dir / "map.bsp", kMap46);
+  const HANDLE held = ::CreateFileW((dir / "map.bsp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ProcessResult result = RunCli({PathText(dir / "map.bsp"), PathText(dir / "map.bsp")});
+  ::CloseHandle(held);
+  EXPECT_EQ(result.exit_status, 1);
+  const std::string failure = Failed(dir / "map.bsp", ZarnikError::Locked);
+  EXPECT_EQ(result.err, failure + failure);
+  EXPECT_EQ(result.out, "0 upgraded, 0 unchanged, 2 failed\n");
+  EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);
+}
+
+TEST(WindowsCli, RecursiveDoesNotFollowLinksToFolders) {
+  const fs::path root = Fixture("linked") / "maps";
+  const ProcessResult result = RunCli({"-r", PathText(root)});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, Said("upgraded  ", root / "a.bsp") + Said("upgraded  ", root / "sub" / "b.bsp") +
+                            "2 upgraded, 0 unchanged, 0 failed\n");
+  EXPECT_EQ(ReadFileAt(Fixture("linked") / "outside" / "c.bsp", 0, 5), "IBSP.");
+}
+
+}  // namespace
+}  // namespace zarnik::test
