@@ -45,3 +45,7 @@ target_link_libraries(cli_tests PRIVATE zarnik_cli_parts zarnik_test_support GTe
 target_compile_definitions(cli_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-cli>")
 add_dependencies(cli_tests zarnik-cli)
 gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+
+add_test(NAME windows_zip
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.py ${ZARNIK_WINDOWS_ZIP}
+                 ${PROJECT_SOURCE_DIR}/LICENSE ${ZARNIK_VERSION} $<TARGET_FILE:zarnik-cli>)
