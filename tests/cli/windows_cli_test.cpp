@@ -69,9 +69,7 @@ constexpr std::uint64_t kOver4GiB = (std::uint64_t{4} << 30) + 4096;
 
 fs::path HugeMap(const TempDir& dir) {
   const fs::path path = dir / "huge.bsp";
-  WriteFile(path, "IBSP.");
-  ResizeSparse(path, kOver4GiB);
-  WriteFileAt(path, kOver4GiB - 4, "tail");
+  WriteSparseFile(path, "IBSP.", kOver4GiB);
   return path;
 }
 

@@ -60,9 +60,7 @@ constexpr std::uintmax_t kOver4GiB = (std::uintmax_t{4} << 30) + 4096;
 
 fs::path MakeSparseMap(const TempDir& dir) {
   const fs::path path = dir / "huge.bsp";
-  WriteFile(path, "IBSP.");
-  ResizeSparse(path, kOver4GiB);
-  WriteFileAt(path, kOver4GiB - 4, "tail");
+  WriteSparseFile(path, "IBSP.", kOver4GiB);
   return path;
 }
 

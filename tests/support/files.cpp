@@ -41,4 +41,10 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void WriteSparseFile(const fs::path& path, std::string_view head, std::uint64_t length) {
+  WriteFile(path, head);
+  ResizeSparse(path, length);
+  WriteFileAt(path, length - 4, "tail");
+}
+
 }  // namespace zarnik::test

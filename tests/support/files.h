@@ -29,6 +29,10 @@ std::string ReadFile(const std::filesystem::path& path);
 // file of many GiB costs next to no disk space.
 void ResizeSparse(const std::filesystem::path& path, std::uint64_t length);
 
+// A file of `length` bytes that begins with `head` and ends with "tail",
+// with nothing written in between (see ResizeSparse).
+void WriteSparseFile(const std::filesystem::path& path, std::string_view head, std::uint64_t length);
+
 // Writes or reads bytes at an offset, past 4 GiB too, with the system's own
 // calls (the C++ streams of some platforms seek with 32-bit offsets).
 void WriteFileAt(const std::filesystem::path& path, std::uint64_t offset, std::string_view bytes);
