@@ -2,11 +2,13 @@
 # from one script, assets/windows/program.rc.in, with the values the Linux
 # build uses too.
 #
-#   zarnik_add_windows_resources(TARGET DESCRIPTION text
+#   zarnik_add_windows_resources(TARGET DESCRIPTION text [PICTURES]
 #                                [SETTINGS xml] [DEPENDENCIES xml])
 #
-# SETTINGS goes into the manifest's <windowsSettings>, DEPENDENCIES beside
-# it (a desktop program adds Common Controls 6 and its DPI awareness).
+# PICTURES adds what the windows show beside the icon: the link pointer and
+# the banner. SETTINGS goes into the manifest's <windowsSettings>,
+# DEPENDENCIES beside it (a desktop program adds Common Controls 6 and its
+# DPI awareness).
 
 # "1.00.0004" is 1,0,0,4 in the numeric fields.
 if(NOT ZARNIK_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
@@ -19,8 +21,22 @@ set(ZARNIK_VERSION_NUMBERS "${zarnik_version_major},${zarnik_version_minor},0,${
 set(ZARNIK_ICON ${PROJECT_SOURCE_DIR}/assets/zarnik.ico)
 
 function(zarnik_add_windows_resources target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION;SETTINGS;DEPENDENCIES" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "PICTURES" "DESCRIPTION;SETTINGS;DEPENDENCIES" "")
   set(name ${target})
+  set(pictures "")
+  set(picture_files "")
+  if(arg_PICTURES)
+    set(ids ${PROJECT_SOURCE_DIR}/ui/toolkit/win32/resource_ids.h)
+    set(picture_files ${PROJECT_SOURCE_DIR}/assets/link.cur ${PROJECT_SOURCE_DIR}/assets/banner.gif ${ids})
+    string(CONCAT pictures
+      "// The pictures of the windows, under the numbers the toolkit loads them by.\n"
+      "#include \"${ids}\"\n"
+      "#if ZARNIK_PROGRAM_ICON != 1\n"
+      "#error the program icon is the first icon group\n"
+      "#endif\n"
+      "ZARNIK_LINK_POINTER CURSOR \"${PROJECT_SOURCE_DIR}/assets/link.cur\"\n"
+      "ZARNIK_BANNER_GIF RCDATA \"${PROJECT_SOURCE_DIR}/assets/banner.gif\"\n")
+  endif()
   set(description ${arg_DESCRIPTION})
   set(settings ${arg_SETTINGS})
   set(dependencies ${arg_DEPENDENCIES})
@@ -29,6 +45,6 @@ function(zarnik_add_windows_resources target)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/assets/windows/program.manifest.in ${manifest} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/assets/windows/program.rc.in ${script} @ONLY)
-  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${ZARNIK_ICON};${manifest}")
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${ZARNIK_ICON};${manifest};${picture_files}")
   target_sources(${target} PRIVATE ${script})
 endfunction()

@@ -49,3 +49,37 @@ gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test
 add_test(NAME windows_zip
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.py ${ZARNIK_WINDOWS_ZIP}
                  ${PROJECT_SOURCE_DIR}/LICENSE ${ZARNIK_VERSION} $<TARGET_FILE:zarnik-cli>)
+
+add_test(NAME windows_resources_zarnik
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/assets/windows_resources_test.py
+                 $<TARGET_FILE:zarnik> ${ZARNIK_OBJDUMP} ${ZARNIK_ICON} ${ZARNIK_VERSION}
+                 ${ZARNIK_PRODUCT_NAME} ${ZARNIK_MAKER} ${ZARNIK_COMMENT}
+                 ${PROJECT_SOURCE_DIR}/assets/link.cur ${PROJECT_SOURCE_DIR}/assets/banner.gif)
+
+# The windows through the real Win32 controls, on the virtual display that
+# tools/wine-ctest provides. One at a time: they share the desktop's focus,
+# and the test at 144 dots per inch changes the display's LogPixels setting
+# while it runs.
+set(window_test_properties TIMEOUT 60 RESOURCE_LOCK wine_desktop)
+add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
+target_link_libraries(zarnik_window_test_support PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
+
+add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
+                        ui/win32/map_chooser_win32_test.cpp ui/win32/win32_test_main.cpp)
+target_link_libraries(ui_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_test_support
+                      zarnik_window_test_support)
+zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
+gtest_discover_tests(ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
+
+add_executable(ui_high_dpi_tests ui/win32/high_dpi_win32_test.cpp ui/win32/at_144_dpi_main.cpp)
+target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_window_test_support)
+zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at 144 dots per inch")
+gtest_discover_tests(ui_high_dpi_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
+
+# zarnik.exe used as a person would, on a display of its own with a window
+# manager; screenshots beside those of the Linux build's session.
+add_test(NAME windows_session
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_session.sh ${ZARNIK_WINE} $<TARGET_FILE:zarnik>
+                 ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_desktop
+                     ENVIRONMENT "WINEPREFIX=${ZARNIK_WINE_PREFIX};WINEDEBUG=-all;LANG=C.UTF-8")

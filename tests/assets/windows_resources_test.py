@@ -1,7 +1,8 @@
 """Checks a Windows program file: the DLLs it imports, its icon, version
-information and manifest.
+information and manifest, and for a program with windows its pictures and
+the manifest's additions for them.
 
-windows_resources_test.py EXE OBJDUMP ICON VERSION PRODUCT MAKER COMMENT
+windows_resources_test.py EXE OBJDUMP ICON VERSION PRODUCT MAKER COMMENT [POINTER BANNER]
 """
 
 import re
@@ -14,13 +15,19 @@ import xml.etree.ElementTree as ElementTree
 import pefile
 
 EXE, OBJDUMP, ICON, VERSION, PRODUCT, MAKER, COMMENT = sys.argv[1:8]
+# The pictures of a program with windows, under the numbers of
+# ui/toolkit/win32/resource_ids.h.
+PICTURES = sys.argv[8:10]
+LINK_POINTER, BANNER_GIF = 2, 3
 
 # What every Windows 10 and 11 has; a runtime DLL of the compiler
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) would have to be shipped.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll",
-               "comctl32.dll", "comdlg32.dll", "ole32.dll", "shlwapi.dll", "uxtheme.dll", "ws2_32.dll"}
+               "comctl32.dll", "comdlg32.dll", "gdiplus.dll", "ole32.dll", "shlwapi.dll", "uxtheme.dll", "ws2_32.dll"}
 
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
 SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
 
 
@@ -104,6 +111,36 @@ class WindowsProgramFile(unittest.TestCase):
         self.assertEqual(level.get("level"), "asInvoker")
         long_paths = manifest.find(f"{ASM_V3}application/{ASM_V3}windowsSettings/{SETTINGS_2016}longPathAware")
         self.assertEqual(long_paths.text, "true")
+
+
+    def manifest(self):
+        return ElementTree.fromstring(self.resource(pefile.RESOURCE_TYPE["RT_MANIFEST"], 1))
+
+    @unittest.skipUnless(PICTURES, "a program without windows")
+    def test_manifest_asks_for_common_controls_6_and_per_monitor_dpi(self):
+        # Wine starts the program without them, so only this test sees them missing.
+        identities = [(identity.get("name"), identity.get("version"), identity.get("publicKeyToken"))
+                      for identity in self.manifest().iter(f"{ASM_V1}assemblyIdentity")]
+        self.assertIn(("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df"), identities)
+        settings = f"{ASM_V3}application/{ASM_V3}windowsSettings/"
+        self.assertEqual(self.manifest().find(f"{settings}{SETTINGS_2016}dpiAwareness").text, "PerMonitorV2")
+        self.assertEqual(self.manifest().find(f"{settings}{SETTINGS_2005}dpiAware").text, "true/pm")
+
+    @unittest.skipUnless(PICTURES, "a program without windows")
+    def test_pictures_of_the_windows(self):
+        pointer_file, banner_file = PICTURES
+        with open(banner_file, "rb") as banner:
+            self.assertEqual(self.resource(pefile.RESOURCE_TYPE["RT_RCDATA"], BANNER_GIF), banner.read())
+        with open(pointer_file, "rb") as pointer:
+            cursor = pointer.read()
+        group = self.resource(pefile.RESOURCE_TYPE["RT_GROUP_CURSOR"], LINK_POINTER)
+        self.assertEqual(struct.unpack_from("<HHH", group), (0, 2, 1))
+        image_id, = struct.unpack_from("<H", group, 6 + 12)
+        image = self.resource(pefile.RESOURCE_TYPE["RT_CURSOR"], image_id)
+        # A cursor resource is the file's bitmap behind its hot spot: x 1, y 2.
+        hot_x, hot_y, size, offset = struct.unpack_from("<HHII", cursor, 6 + 4)
+        self.assertEqual((hot_x, hot_y), (1, 2))
+        self.assertEqual(image, struct.pack("<HH", hot_x, hot_y) + cursor[offset:offset + size])
 
 
 if __name__ == "__main__":

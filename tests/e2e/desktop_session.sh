@@ -32,14 +32,7 @@ wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the map is '$(vers
 sleep 0.3
 import -frame -window "$main" "$SHOTS/main-window.png"
 
-click "$main" 300 87  # the banner
-wait_for visible_window "Zarnik - About" || fail "the banner did not open the About box"
-about=$(visible_window "Zarnik - About")
-sleep 0.5
-import -frame -window "$about" "$SHOTS/about-box.png"
-xdotool windowactivate --sync "$about"
-xdotool key Escape
-wait_for window_gone "Zarnik - About" || fail "Escape did not close the About box"
+about_box_round_trip click "$main" 300 87  # the banner
 
 exit_zarnik
 echo "desktop session: map upgraded, About box opened and closed, program ended; screenshots in $SHOTS"

@@ -69,3 +69,17 @@ exit_zarnik() {
   wait "$app" || status=$?
   [[ $status -eq 0 ]] || fail "zarnik ended with status $status: $(cat "$work/zarnik.log")"
 }
+
+# Clicks the banner with `"$@"` (a click command and its arguments), checks
+# that the About box opens, takes its screenshot and closes it with Escape.
+about_box_round_trip() {
+  "$@"
+  wait_for visible_window "Zarnik - About" || fail "the banner did not open the About box"
+  local about
+  about=$(visible_window "Zarnik - About")
+  sleep 0.5
+  import -frame -window "$about" "$SHOTS/about-box.png"
+  xdotool windowactivate --sync "$about"
+  xdotool key Escape
+  wait_for window_gone "Zarnik - About" || fail "Escape did not close the About box"
+}

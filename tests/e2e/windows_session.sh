@@ -1,0 +1,58 @@
+#!/bin/bash
+# Uses the real zarnik.exe under Wine as a person would: on a virtual X
+# display with a window manager, driven by mouse and keyboard through
+# xdotool. Chooses a map in Wine's own open-file dialog, upgrades it, opens
+# and closes the About box, exits, and leaves screenshots in
+# SCREENSHOT_FOLDER. WINEPREFIX names a prepared Wine prefix.
+#
+# Usage: windows_session.sh WINE ZARNIK_EXE SCREENSHOT_FOLDER
+set -euo pipefail
+
+WINE=$1
+ZARNIK=$2
+SHOTS=$3
+source "$(dirname "$0")/x_session.sh"
+
+# Client-area pixels of the main window (368 x 107 at 96 dots per inch) to
+# pixels of its X window, which under Wine holds the caption and borders too.
+client_click() {
+  local width height
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  local border=$(((width - 368) / 2))
+  click "$main" $(($1 + border)) $(($2 + height - 107 - border))
+}
+
+start_display
+"$WINE" "$ZARNIK" 2>"$work/zarnik.log" &
+app=$!
+pids+=("$app")
+wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appear"
+main=$(visible_window "Zarnik - Vantrel")
+sleep 0.5
+import -window "$main" "$SHOTS/main-window-start.png"
+
+client_click 320 18  # Browse
+wait_for visible_window "Open" || fail "Browse did not open the file dialog"
+dialog=$(visible_window "Open")
+sleep 0.5
+import -frame -window "$dialog" "$SHOTS/open-dialog.png"
+xdotool windowactivate --sync "$dialog"
+xdotool type --delay 10 "Z:${map//\//\\}"
+xdotool key Return
+wait_for window_gone "Open" || fail "the file dialog did not close"
+
+client_click 52 84  # Upgrade
+wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
+sleep 0.3
+import -window "$main" "$SHOTS/main-window.png"
+
+about_box_round_trip client_click 300 87  # the banner
+
+xdotool windowactivate --sync "$main"
+client_click 196 84  # Exit
+wait_for not_running "$app" || fail "Exit did not end the program"
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "zarnik.exe ended with status $status: $(cat "$work/zarnik.log")"
+echo "windows session: map upgraded, About box opened and closed, program ended; screenshots in $SHOTS"

@@ -1,0 +1,140 @@
+#pragma once
+
+// What the Win32 implementation of the toolkit layer shares between its files.
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "ui/toolkit/units.h"
+#include "ui/toolkit/window.h"
+
+namespace zarnik::ui {
+
+class Control;
+
+namespace detail {
+
+// Twips to the pixels of a display with `dpi` dots per inch.
+inline int ToPixels(Twips twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
+
+inline COLORREF ToColorRef(Colour colour) { return RGB(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
+
+struct GdiObjectDeleter {
+  void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
+};
+template <typename Handle>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
+
+struct IconDeleter {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+struct FontChoice {
+  std::wstring face;
+  double points;
+  bool bold;
+};
+
+// A font of `points` for a display of `dpi`.
+GdiObject<HFONT> MakeFont(const FontChoice& choice, UINT dpi);
+
+enum class ControlKind { Button, TextBox, Label, Image, PictureBox };
+
+struct NativeWindow;
+
+struct NativeControl {
+  NativeControl(NativeWindow& window, ControlKind kind, const Placement& at);
+  ~NativeControl();
+  NativeControl(const NativeControl&) = delete;
+  NativeControl& operator=(const NativeControl&) = delete;
+
+  // Places, sizes and dresses the control for its window's DPI.
+  void Layout();
+
+  NativeWindow& window;
+  const ControlKind kind;
+  const Placement at;
+  HWND hwnd = nullptr;
+  Control* control = nullptr;  // told of clicks
+
+  // Labels.
+  std::optional<Colour> fore_color;
+  std::optional<FontChoice> font_choice;
+  GdiObject<HFONT> font;
+  bool centred = false;
+  HCURSOR pointer = nullptr;  // a shared resource
+
+  // Pictures, made for the DPI.
+  Asset picture = Asset::ProgramIcon;
+  GdiObject<HBITMAP> bitmap;
+  IconHandle icon;
+};
+
+struct NativeWindow {
+  NativeWindow(Window& owner, const WindowSpec& spec);
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  // Sizes the window and its controls, fonts and icons for `dpi`.
+  void Layout(UINT new_dpi);
+  HBRUSH Background() const;
+  NativeControl* ControlOf(HWND child) const;
+
+  Window& owner;
+  HWND hwnd = nullptr;
+  const Twips width;
+  const Twips height;
+  const Asset icon_asset;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  UINT dpi = USER_DEFAULT_SCREEN_DPI;
+  GdiObject<HBRUSH> back_brush;  // none: the system's button face
+  GdiObject<HFONT> font;         // the default font of the controls
+  IconHandle big_icon;
+  IconHandle small_icon;
+  std::vector<NativeControl*> controls;
+  HWND focus = nullptr;  // given back when the window is activated again
+  int next_control_id = 100;
+};
+
+// The program's state.
+HINSTANCE Instance();
+const wchar_t* WindowClassName();
+// The hidden window that owns dialog windows, keeping them off the taskbar
+// without tying them to another window.
+HWND HiddenOwner();
+bool IsProgramWindow(HWND window);
+bool ProgramEnding();
+// Hands one message of the event loop to its window.
+void Dispatch(MSG& message);
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// A window's or control's text.
+std::wstring WindowText(HWND hwnd);
+// The room `text` takes in the control's font when drawn by DrawTextW with
+// `format` within the control's client area.
+RECT MeasureText(HWND control, std::wstring_view text, UINT format);
+
+// The designer's name of a window or control, kept as a window property.
+void SetObjectName(HWND hwnd, std::string_view name);
+void ClearObjectName(HWND hwnd);
+
+// GDI+, which decodes the GIF banner; the start returns its token.
+ULONG_PTR StartPictureDecoder();
+void StopPictureDecoder(ULONG_PTR token);
+
+// The built-in pictures, from the program's resources.
+IconHandle LoadIconAsset(Asset asset, int size);
+HCURSOR LoadCursorAsset(Asset asset);
+GdiObject<HBITMAP> LoadBitmapAsset(Asset asset, UINT dpi);
+SIZE BitmapSize(HBITMAP bitmap);
+
+}  // namespace detail
+}  // namespace zarnik::ui
