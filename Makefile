@@ -49,7 +49,7 @@ build: build-packages
 	cmake --preset default
 	cmake --build --preset default
 
-# zarnik-cli.exe for 64-bit Windows, cross-built, and build/windows/zarnik-VERSION-windows-x64.zip;
+# zarnik.exe and zarnik-cli.exe for 64-bit Windows, cross-built, and build/windows/zarnik-VERSION-windows-x64.zip;
 # tools/wine-ctest tests them.
 windows: packages
 	cmake --preset windows

@@ -48,7 +48,7 @@ gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test
 
 add_test(NAME windows_zip
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.py ${ZARNIK_WINDOWS_ZIP}
-                 ${PROJECT_SOURCE_DIR}/LICENSE ${ZARNIK_VERSION} $<TARGET_FILE:zarnik-cli>)
+                 ${PROJECT_SOURCE_DIR}/LICENSE ${ZARNIK_VERSION} $<TARGET_FILE:zarnik> $<TARGET_FILE:zarnik-cli>)
 
 add_test(NAME windows_resources_zarnik
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/assets/windows_resources_test.py

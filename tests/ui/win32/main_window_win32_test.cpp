@@ -128,6 +128,19 @@ TEST_F(MainWindow, EnterAndEscapeDoNothing) {
   EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
 }
 
+TEST_F(MainWindow, StatusTextOnOneLineSitsInTheMiddle) {
+  // A static control centres only single-line text vertically, so the
+  // status line says which its text is whenever the text changes.
+  const HWND status = Of("Label1");
+  const auto one_line = [status] { return WrapIn(status, TextOf(status)).lines == 1; };
+  ASSERT_TRUE(one_line()) << "the start text";
+  EXPECT_TRUE(HasStyle(status, SS_CENTERIMAGE));
+  AsAfterBrowse(" ");
+  Click(Of("Command1"));
+  ASSERT_FALSE(one_line()) << "the no-file text";
+  EXPECT_FALSE(HasStyle(status, SS_CENTERIMAGE));
+}
+
 struct GuardCase {
   std::string name;
   std::string path_field;
