@@ -41,6 +41,7 @@ test: packages
 bench: packages build
 	cd $(BUILD) && ./bench/zarnik-bench
 	bench/peak_memory.sh $(BUILD)/cli/zarnik-cli $(BUILD)
+	bench/peak_memory_pk3.sh $(BUILD)/tests/rewrite_archive $(BUILD)
 
 package: packages build
 	cpack --preset default
