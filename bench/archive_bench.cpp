@@ -1,4 +1,4 @@
-// Rewriting the map inside a map pack: RewriteMapArchive against the manual
+// Rewriting the map inside a map pack: ChangeArchiveMaps against the manual
 // route (unzip the map, upgrade it, `zip -f` it back), and against the two
 // parts the rewrite cannot do without: one raw copy of the archive and the
 // map's own inflate and deflate.
@@ -64,9 +64,9 @@ void RunOnFreshCopies(benchmark::State& state, Step step) {
   fs::remove(BenchFolder() / "zarnik-bench.pk3");
 }
 
-void BM_RewriteMapArchive(benchmark::State& state) {
+void BM_ChangeArchiveMaps(benchmark::State& state) {
   RunOnFreshCopies(state, [](const fs::path& work) {
-    const auto report = zarnik::zip::RewriteMapArchive(work, zarnik::zip::MapChange::Upgrade);
+    const auto report = zarnik::zip::ChangeArchiveMaps(work, zarnik::VersionChange::Upgrade, zarnik::ChangeMode::Write);
     Check(report.rewritten, "not rewritten");
   });
 }
@@ -137,7 +137,7 @@ void BM_MapRoundTrip(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RewriteMapArchive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ChangeArchiveMaps)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ManualRoute)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_MapRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Peak resident memory of rewriting the map inside the benchmark's map pack
 # (one 40 MiB map, 160 MiB of other entries).
-# Usage: peak_memory_pk3.sh REWRITER FOLDER
+# Usage: peak_memory_pk3.sh ZARNIK_CLI FOLDER
 set -eu
 rewriter=$1
 pack=$2/zarnik-peak-memory.pk3
