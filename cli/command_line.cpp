@@ -46,11 +46,15 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
       "Only a file that begins with \"IBSP.\" is upgraded: its fifth byte becomes \"/\";\n"
       "every other byte and the file's length stay as they are. Other files are not\n"
       "written to. File names are printed quoted for the shell where they need it.\n"
+      "A file whose name ends in .pk3 (any case) is a zip archive of maps: each entry\n"
+      "whose name ends in .bsp is done as a file would be, with one line for each,\n"
+      "and every other entry keeps its bytes.\n"
       "\n"
       "Examples:\n"
       "  zarnik-cli q3dm17.bsp      Upgrade one map.\n"
       "  zarnik-cli -r -n maps      Tell what upgrading every map below maps would do.\n"
       "  zarnik-cli -i *.bsp        Tell what each file is and whether it is whole.\n"
+      "  zarnik-cli mappack.pk3     Upgrade the maps inside a map pack.\n"
       "\n"
       "Exit status:\n"
       " 0  if no file failed,\n"
@@ -60,9 +64,11 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   Options options;
   bool revert = false, info = false;
   std::vector<std::string> paths;
-  app.add_option("PATH", paths, "Map files (folders too, with --recursive)")->required()->type_name("");
+  app.add_option("PATH", paths, "Map files and .pk3 archives (folders too, with --recursive)")
+      ->required()
+      ->type_name("");
   app.add_flag("-r,--recursive", options.recursive,
-               "a PATH may be a folder: do every file below it whose name ends in .bsp (any case); "
+               "a PATH may be a folder: do every file below it whose name ends in .bsp or .pk3 (any case); "
                "links to folders are not followed");
   auto* dry_run = app.add_flag("-n,--dry-run", options.dry_run, "write nothing; say what would be done");
   auto* info_flag = app.add_flag("-i,--info", info, "tell what each file is, from its header; write nothing");

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "cli/checked_output.h"
 #include "cli/command_line.h"
 #include "cli/map_targets.h"
+#include "engine/map_header.h"
 
 namespace zarnik::cli {
 
@@ -18,6 +20,8 @@ class InfoRun {
   bool AnyFailed() const { return failed_; }
 
  private:
+  void Tell(const std::string& name, const MapHeader& header);
+
   const Options& options_;
   CheckedOutput& out_;
   std::ostream& err_;

@@ -11,12 +11,11 @@ namespace zarnik::cli {
 namespace fs = std::filesystem;
 namespace {
 
-bool HasMapExtension(const fs::path& path) {
-  constexpr std::string_view kExtension = ".bsp";
+bool HasExtension(const fs::path& path, std::string_view extension) {
   // The system's own characters (UTF-16 on Windows): any name has them.
   const auto name = path.filename().native();
-  if (name.size() < kExtension.size()) return false;
-  return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(), [](char wanted, auto found) {
+  if (name.size() < extension.size()) return false;
+  return std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char wanted, auto found) {
     const auto code = static_cast<unsigned long>(found);
     return code < 0x80 && wanted == std::tolower(static_cast<int>(code));
   });
@@ -39,7 +38,8 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
     // Links to files are upgraded.
     if (IsOwnFolder(entry, error)) {
       CollectFolder(entry.path(), targets);
-    } else if (!error && HasMapExtension(entry.path()) && entry.is_regular_file(error)) {
+    } else if (!error && (HasExtension(entry.path(), ".bsp") || IsMapArchive(entry.path())) &&
+               entry.is_regular_file(error)) {
       targets.push_back({entry.path(), {}});
     }
     if (error) targets.push_back({entry.path(), std::exchange(error, {})});
@@ -47,6 +47,8 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
 }
 
 }  // namespace
+
+bool IsMapArchive(const fs::path& path) { return HasExtension(path, ".pk3"); }
 
 std::vector<MapTarget> CollectTargets(const std::vector<fs::path>& paths, bool recursive) {
   std::vector<MapTarget> targets;

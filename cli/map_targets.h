@@ -13,8 +13,12 @@ struct MapTarget {
 };
 
 // Every path as given, except that with `recursive` a folder stands for the
-// regular *.bsp files below it (any case), in name order, without following
-// links to folders.
+// regular *.bsp and *.pk3 files below it (any case), in name order, without
+// following links to folders.
+// Whether a file is handled as a zip archive of maps: its name ends in
+// ".pk3", any case.
+bool IsMapArchive(const std::filesystem::path& path);
+
 std::vector<MapTarget> CollectTargets(const std::vector<std::filesystem::path>& paths, bool recursive);
 
 }  // namespace zarnik::cli

@@ -6,6 +6,7 @@
 #include "cli/failure_line.h"
 #include "cli/quoted_path.h"
 #include "engine/file_error.h"
+#include "engine/zip/map_archive.h"
 
 namespace zarnik::cli {
 
@@ -18,36 +19,62 @@ VersionRun::VersionRun(const Options& options, CheckedOutput& out, std::ostream&
 void VersionRun::Process(const MapTarget& target) {
   try {
     if (target.walk_error) throw FileError(target.path, target.walk_error);
-    ProcessFile(target.path);
+    if (IsMapArchive(target.path)) {
+      ProcessArchive(target.path);
+    } else {
+      ProcessFile(target.path);
+    }
   } catch (const FileError& error) {
+    ++failed_;
+    err_ << FailureLine(error) << '\n';
+  } catch (const zip::ArchiveError& error) {
     ++failed_;
     err_ << FailureLine(error) << '\n';
   }
 }
 
 void VersionRun::ProcessFile(const std::filesystem::path& path) {
-  const bool upgrade = change_ == VersionChange::Upgrade;
   ChangeResult result = ChangeMapVersion(path, change_, options_.dry_run ? ChangeMode::DryRun : ChangeMode::Write);
   // A real run would find a file named a second time already changed.
   if (options_.dry_run && result == ChangeResult::Changed && ledger_.SeenBefore(path)) {
     result = ChangeResult::AlreadyDone;
   }
-  switch (result) {
-    case ChangeResult::Changed:
-      ++changed_;
-      if (options_.dry_run) return Say(upgrade ? "would upgrade " : "would revert ", path);
-      return Say(upgrade ? "upgraded  " : "reverted  ", path);
-    case ChangeResult::AlreadyDone:
-      ++unchanged_;
-      return Say("unchanged ", path, upgrade ? " (already version 47)" : " (already version 46)");
-    case ChangeResult::NotApplicable:
-      ++unchanged_;
-      return Say("unchanged ", path, upgrade ? " (not a version 46 map)" : " (not an upgraded version 46 map)");
+  Tell(result, QuotedPath(path));
+}
+
+// One line per map entry, each counted in the summary.
+void VersionRun::ProcessArchive(const std::filesystem::path& path) {
+  const zip::ArchiveReport report =
+      zip::ChangeArchiveMaps(path, change_, options_.dry_run ? ChangeMode::DryRun : ChangeMode::Write);
+  if (report.maps.empty()) {
+    ++unchanged_;
+    return Say("unchanged ", QuotedPath(path), " (no maps inside)");
+  }
+  const bool seen = options_.dry_run && ledger_.SeenBefore(path);
+  for (const zip::MapEntryResult& map : report.maps) {
+    const bool done = seen && map.result == ChangeResult::Changed;
+    Tell(done ? ChangeResult::AlreadyDone : map.result, QuotedPath(path) + ":" + ShellQuoted(map.name));
   }
 }
 
-void VersionRun::Say(std::string_view verb, const std::filesystem::path& path, std::string_view why) {
-  if (!options_.quiet) out_.Line(std::string(verb) + QuotedPath(path) + std::string(why));
+void VersionRun::Tell(ChangeResult result, const std::string& name) {
+  const bool upgrade = change_ == VersionChange::Upgrade;
+  switch (result) {
+    case ChangeResult::Changed:
+      ++changed_;
+      if (options_.dry_run) return Say(upgrade ? "would upgrade " : "would revert ", name);
+      return Say(upgrade ? "upgraded  " : "reverted  ", name);
+    case ChangeResult::AlreadyDone:
+      ++unchanged_;
+      return Say("unchanged ", name, upgrade ? " (already version 47)" : " (already version 46)");
+    case ChangeResult::NotApplicable:
+      ++unchanged_;
+      return Say("unchanged ", name, upgrade ? " (not a version 46 map)" : " (not an upgraded version 46 map)");
+  }
+}
+
+void VersionRun::Say(std::string_view verb, const std::string& name, std::string_view why) {
+  if (!options_.quiet) out_.Line(std::string(verb) + name + std::string(why));
 }
 
 void VersionRun::PrintSummary() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "cli/checked_output.h"
@@ -23,7 +24,9 @@ class VersionRun {
 
  private:
   void ProcessFile(const std::filesystem::path& path);
-  void Say(std::string_view verb, const std::filesystem::path& path, std::string_view why = {});
+  void ProcessArchive(const std::filesystem::path& path);
+  void Tell(ChangeResult result, const std::string& name);
+  void Say(std::string_view verb, const std::string& name, std::string_view why = {});
 
   const Options& options_;
   const VersionChange change_;

@@ -20,14 +20,7 @@ ChangeResult Examine(OpenFile& file, VersionChange change) {
   std::array<char, kMapHeadSize> head{};
   const std::size_t wanted = change == VersionChange::Upgrade ? kSignatureSize : kMapHeadSize;
   const std::size_t length = file.ReadAt(std::span<char>(head.data(), wanted), 0);
-  const MapSignature signature = ClassifySignature({head.data(), std::min(length, kSignatureSize)});
-  const MapSignature done = change == VersionChange::Upgrade ? MapSignature::Version47 : MapSignature::Version46;
-  if (signature == done) return ChangeResult::AlreadyDone;
-  if (change == VersionChange::Upgrade) {
-    return signature == MapSignature::Version46 ? ChangeResult::Changed : ChangeResult::NotApplicable;
-  }
-  const bool upgraded = IsUpgradedVersion46(ParseMapHeader(std::span<const char>(head.data(), length), file.Size()));
-  return upgraded ? ChangeResult::Changed : ChangeResult::NotApplicable;
+  return ExamineMap(std::span<const char>(head.data(), length), file.Size(), change);
 }
 
 ChangeResult Change(const std::filesystem::path& path, VersionChange change, ChangeMode mode, bool look_when_refused) {
@@ -54,6 +47,16 @@ ChangeResult Change(const std::filesystem::path& path, VersionChange change, Cha
 }
 
 }  // namespace
+
+ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionChange change) {
+  const MapSignature signature = ClassifySignature({head.data(), std::min(head.size(), kSignatureSize)});
+  const MapSignature done = change == VersionChange::Upgrade ? MapSignature::Version47 : MapSignature::Version46;
+  if (signature == done) return ChangeResult::AlreadyDone;
+  if (change == VersionChange::Upgrade) {
+    return signature == MapSignature::Version46 ? ChangeResult::Changed : ChangeResult::NotApplicable;
+  }
+  return IsUpgradedVersion46(ParseMapHeader(head, size)) ? ChangeResult::Changed : ChangeResult::NotApplicable;
+}
 
 UpgradeOutcome UpgradeFile(const std::filesystem::path& path) {
   const ChangeResult result = Change(path, VersionChange::Upgrade, ChangeMode::Write, false);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace zarnik {
 
@@ -39,5 +41,10 @@ enum class ChangeResult {
 // read-only storage, an immutable file) is looked at read-only: when it needs
 // no change, that is the result; when it does, the refusal is thrown.
 ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
+
+// What `change` would do to a map of `size` bytes that begins with `head`:
+// its first kMapHeadSize bytes (for an upgrade, the first five are enough),
+// or all of it when it is shorter.
+ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionChange change);
 
 }  // namespace zarnik

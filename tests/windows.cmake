@@ -83,3 +83,9 @@ add_test(NAME windows_session
                  ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_desktop
                      ENVIRONMENT "WINEPREFIX=${ZARNIK_WINE_PREFIX};WINEDEBUG=-all;LANG=C.UTF-8")
+
+# zarnik-cli.exe on map packs built and checked on the Linux side.
+add_test(NAME wine_map_archives
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/zip/wine_archive_test.py $<TARGET_FILE:zarnik-cli>
+                 ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(wine_map_archives PROPERTIES TIMEOUT 300)

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <optional>
 
+#include "engine/file_error.h"
 #include "engine/platform_file.h"
+#include "engine/signature.h"
 #include "engine/zip/archive_error.h"
 #include "engine/zip/archive_layout.h"
 #include "engine/zip/deflater.h"
@@ -25,6 +27,16 @@ using platform::OpenFile;
 constexpr std::size_t kCopySize = 1024 * 1024;
 constexpr std::size_t kContentSize = 64 * 1024;
 
+// A map entry as the central directory has it, and the first bytes of its
+// content.
+struct MapInArchive {
+  std::string name;
+  std::uint16_t method;
+  std::uint16_t flags;
+  EntryValues before;
+  std::string head;
+};
+
 // A map entry that changes.
 struct Planned {
   std::string name;
@@ -37,6 +49,11 @@ struct Planned {
 
 struct Scan {
   ArchiveLayout layout;
+  std::vector<MapInArchive> maps;
+};
+
+struct Examined {
+  Scan scan;
   ArchiveReport report;
   std::vector<Planned> planned;  // by local header offset
 };
@@ -68,15 +85,16 @@ EntryValues ValuesOf(const CentralHeader& entry) {
   return {entry.crc, entry.compressed_size, entry.size, entry.local_offset};
 }
 
-MapSignature SignatureOf(OpenFile& file, const LocalEntry& local, const EntryValues& entry, std::uint16_t method) {
+std::string HeadOf(OpenFile& file, const LocalEntry& local, const EntryValues& entry, std::uint16_t method) {
   EntryContent content(file, local.data_offset, entry.compressed_size, method);
-  std::array<char, kSignatureSize> head{};
-  return ClassifySignature({head.data(), content.Read(head)});
+  std::string head(kMapHeadSize, '\0');
+  head.resize(content.Read(head));
+  return head;
 }
 
-// Reads the central directory; with a change, plans the entries it applies to.
-Scan ScanArchive(OpenFile& file, const fs::path& path, std::optional<MapChange> change) {
-  Scan scan{ReadArchiveLayout(file, file.Size()), {}, {}};
+// Reads the central directory and the first bytes of every map entry.
+Scan ScanArchive(OpenFile& file, const fs::path& path) {
+  Scan scan{ReadArchiveLayout(file, file.Size()), {}};
   CentralDirectory directory(file, scan.layout);
   std::string header;
   while (directory.Next(header)) {
@@ -94,16 +112,25 @@ Scan ScanArchive(OpenFile& file, const fs::path& path, std::optional<MapChange> 
     const EntryValues values = ValuesOf(entry);
     try {
       const LocalEntry local = ReadLocal(file, values, entry.method, scan.layout.directory_offset);
-      const MapSignature found = SignatureOf(file, local, values, entry.method);
-      scan.report.maps.push_back({name, found});
-      if (change && Changes(*change, found)) scan.planned.push_back({name, entry.method, entry.flags, values});
+      scan.maps.push_back(
+          {std::move(name), entry.method, entry.flags, values, HeadOf(file, local, values, entry.method)});
     } catch (const FormatError& error) {
-      throw ArchiveError(path, name, error.what());
+      throw ArchiveError(path, std::string(entry.name), error.what());
     }
   }
-  std::sort(scan.planned.begin(), scan.planned.end(),
-            [](const Planned& a, const Planned& b) { return a.before.local_offset < b.before.local_offset; });
   return scan;
+}
+
+Examined Examine(OpenFile& file, const fs::path& path, VersionChange change) {
+  Examined examined{ScanArchive(file, path), {}, {}};
+  for (const MapInArchive& map : examined.scan.maps) {
+    const ChangeResult result = ExamineMap(map.head, map.before.size, change);
+    examined.report.maps.push_back({map.name, result});
+    if (result == ChangeResult::Changed) examined.planned.push_back({map.name, map.method, map.flags, map.before});
+  }
+  std::sort(examined.planned.begin(), examined.planned.end(),
+            [](const Planned& a, const Planned& b) { return a.before.local_offset < b.before.local_offset; });
+  return examined;
 }
 
 // Appends to the new archive.
@@ -150,7 +177,8 @@ int LevelFor(std::uint16_t flags) {
 
 // Writes the map entry anew, its version byte changed; returns where its
 // old local header, data and descriptor end.
-std::uint64_t WriteMapEntry(OpenFile& file, const ArchiveLayout& layout, Planned& map, MapChange change, Output& out) {
+std::uint64_t WriteMapEntry(OpenFile& file, const ArchiveLayout& layout, Planned& map, VersionChange change,
+                            Output& out) {
   const LocalEntry local = ReadLocal(file, map.before, map.method, layout.directory_offset);
   std::uint64_t old_end = local.data_offset + map.before.compressed_size;
   std::optional<DataDescriptorLayout> descriptor;
@@ -173,7 +201,7 @@ std::uint64_t WriteMapEntry(OpenFile& file, const ArchiveLayout& layout, Planned
   std::optional<Deflater> deflater;
   if (map.method == kMethodDeflated)
     deflater.emplace(LevelFor(map.flags), [&](std::string_view bytes) { out.Append(bytes); });
-  const char version = (change == MapChange::Upgrade ? NewSignature : OldSignature)[kVersionOffset];
+  const char version = (change == VersionChange::Upgrade ? NewSignature : OldSignature)[kVersionOffset];
   std::vector<char> buffer(kContentSize);
   auto crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
   std::uint64_t position = 0;
@@ -256,28 +284,30 @@ void WriteEnd(OpenFile& file, const ArchiveLayout& layout, std::uint64_t directo
   out.CopyFrom(file, layout.end_offset + kEndRecordSize, layout.size);
 }
 
-void WriteArchive(OpenFile& file, Scan& scan, MapChange change, Output& out) {
+void WriteArchive(OpenFile& file, Examined& examined, VersionChange change, Output& out) {
+  const ArchiveLayout& layout = examined.scan.layout;
   std::uint64_t read = 0;
-  for (Planned& map : scan.planned) {
+  for (Planned& map : examined.planned) {
     try {
       out.CopyFrom(file, read, map.before.local_offset);
-      read = WriteMapEntry(file, scan.layout, map, change, out);
+      read = WriteMapEntry(file, layout, map, change, out);
     } catch (const FormatError& error) {
       throw ArchiveError({}, map.name, error.what());
     }
   }
-  out.CopyFrom(file, read, scan.layout.directory_offset);
+  out.CopyFrom(file, read, layout.directory_offset);
   const std::uint64_t directory_offset = out.at();
-  WriteDirectory(file, scan.layout, scan.planned, out);
-  WriteEnd(file, scan.layout, directory_offset, out.at() - directory_offset, out);
+  WriteDirectory(file, layout, examined.planned, out);
+  WriteEnd(file, layout, directory_offset, out.at() - directory_offset, out);
 }
 
 // Reads the new archive back: its directory whole, and the content of every
-// rewritten entry against its CRC-32.
-void CheckWritten(const fs::path& written, const Scan& scan) {
-  OpenFile file(written, FileAccess::ReadOnly);
+// rewritten entry against its CRC-32. Through the handle it was written by,
+// since on Windows no second one can be opened.
+void CheckWritten(OpenFile& file, const Examined& examined) {
+  const std::vector<Planned>& planned = examined.planned;
   const ArchiveLayout layout = ReadArchiveLayout(file, file.Size());
-  if (layout.entries != scan.layout.entries) throw FormatError("the entry count changed");
+  if (layout.entries != examined.scan.layout.entries) throw FormatError("the entry count changed");
   CentralDirectory directory(file, layout);
   std::string header;
   std::size_t checked = 0;
@@ -285,10 +315,10 @@ void CheckWritten(const fs::path& written, const Scan& scan) {
     const CentralHeader entry = ParseCentralHeader(header);
     const EntryValues values = ValuesOf(entry);
     const LocalEntry local = ReadLocal(file, values, entry.method, layout.directory_offset);
-    const auto map = std::find_if(scan.planned.begin(), scan.planned.end(), [&](const Planned& planned) {
-      return NewOffset(scan.planned, planned.before.local_offset) == entry.local_offset;
+    const auto map = std::find_if(planned.begin(), planned.end(), [&](const Planned& candidate) {
+      return NewOffset(planned, candidate.before.local_offset) == entry.local_offset;
     });
-    if (map == scan.planned.end()) continue;
+    if (map == planned.end()) continue;
     if (entry.crc != map->after.crc) throw FormatError("a rewritten entry has the wrong CRC-32");
     EntryContent content(file, local.data_offset, entry.compressed_size, entry.method);
     std::vector<char> buffer(kContentSize);
@@ -297,12 +327,39 @@ void CheckWritten(const fs::path& written, const Scan& scan) {
     content.ExpectEnd(entry.crc, entry.size);
     ++checked;
   }
-  if (checked != scan.planned.size()) throw FormatError("a rewritten entry is missing");
-  file.Close();
+  if (checked != planned.size()) throw FormatError("a rewritten entry is missing");
 }
 
-ArchiveError InvalidArchive(const fs::path& path, const ArchiveError& error) {
-  return {path, error.entry(), error.reason()};
+// Writes the new archive, checks it and puts it in the old one's place.
+void Rewrite(OpenFile& file, const fs::path& path, Examined& examined, VersionChange change) {
+  ReplacementFile replacement(path);
+  Output out(replacement.file());
+  try {
+    WriteArchive(file, examined, change, out);
+  } catch (const ArchiveError& error) {
+    throw ArchiveError(path, error.entry(), error.reason());
+  }
+  try {
+    CheckWritten(replacement.file(), examined);
+  } catch (const FormatError& error) {
+    throw ArchiveError(path, {}, std::string("the rewritten archive did not read back right: ") + error.what());
+  }
+  replacement.Replace(file);
+}
+
+bool AnyChanges(const ArchiveReport& report) {
+  return std::any_of(report.maps.begin(), report.maps.end(),
+                     [](const MapEntryResult& map) { return map.result == ChangeResult::Changed; });
+}
+
+// Runs `step`, reporting a malformed archive as the archive's error.
+template <typename Step>
+auto AsArchiveError(const fs::path& path, Step step) {
+  try {
+    return step();
+  } catch (const FormatError& error) {
+    throw ArchiveError(path, {}, error.what());
+  }
 }
 
 }  // namespace
@@ -314,47 +371,41 @@ bool IsMapEntryName(std::string_view name) {
                     [](char wanted, char found) { return wanted == std::tolower(static_cast<unsigned char>(found)); });
 }
 
-bool Changes(MapChange change, MapSignature found) {
-  return found == (change == MapChange::Upgrade ? MapSignature::Version46 : MapSignature::Version47);
+ArchiveReport ChangeArchiveMaps(const fs::path& path, VersionChange change, ChangeMode mode) {
+  return AsArchiveError(path, [&] {
+    std::optional<OpenFile> file;
+    try {
+      file.emplace(path, FileAccess::ReadWrite);
+    } catch (const FileError& refused) {
+      if (!platform::IsWriteRefusal(refused.code())) throw;
+      OpenFile look(path, FileAccess::ReadOnly);
+      ArchiveReport report = Examine(look, path, change).report;
+      look.Close();
+      if (AnyChanges(report)) throw;
+      return report;
+    }
+    file->LockExclusive();
+    Examined examined = Examine(*file, path, change);
+    if (mode == ChangeMode::Write && !examined.planned.empty()) {
+      Rewrite(*file, path, examined, change);
+      examined.report.rewritten = true;
+    } else {
+      file->Close();
+    }
+    return std::move(examined.report);
+  });
 }
 
-ArchiveReport RewriteMapArchive(const fs::path& path, MapChange change) {
-  OpenFile file(path, FileAccess::ReadOnly);
-  file.LockExclusive();
-  try {
-    Scan scan = ScanArchive(file, path, change);
-    if (!scan.planned.empty()) {
-      ReplacementFile replacement(path);
-      Output out(replacement.file());
-      try {
-        WriteArchive(file, scan, change, out);
-      } catch (const ArchiveError& error) {
-        throw InvalidArchive(path, error);
-      }
-      try {
-        CheckWritten(replacement.path(), scan);
-      } catch (const FormatError& error) {
-        throw ArchiveError(path, {}, std::string("the rewritten archive did not read back right: ") + error.what());
-      }
-      replacement.Replace();
-      scan.report.rewritten = true;
+std::vector<MapEntryHeader> ReadArchiveMapHeaders(const fs::path& path) {
+  return AsArchiveError(path, [&] {
+    OpenFile file(path, FileAccess::ReadOnly);
+    std::vector<MapEntryHeader> headers;
+    for (const MapInArchive& map : ScanArchive(file, path).maps) {
+      headers.push_back({map.name, ParseMapHeader(map.head, map.before.size)});
     }
     file.Close();
-    return std::move(scan.report);
-  } catch (const FormatError& error) {
-    throw ArchiveError(path, {}, error.what());
-  }
-}
-
-ArchiveReport InspectMapArchive(const fs::path& path) {
-  OpenFile file(path, FileAccess::ReadOnly);
-  try {
-    Scan scan = ScanArchive(file, path, std::nullopt);
-    file.Close();
-    return std::move(scan.report);
-  } catch (const FormatError& error) {
-    throw ArchiveError(path, {}, error.what());
-  }
+    return headers;
+  });
 }
 
 }  // namespace zarnik::zip

@@ -1,47 +1,53 @@
 #pragma once
 
 // The maps inside a zip archive (a .pk3): every entry whose name ends in
-// ".bsp" (any case) is a map entry, and its content's signature decides
-// whether it changes, exactly as for a map file.
+// ".bsp" (any case) is a map entry, and its content decides what an upgrade
+// or a revert does to it, exactly as for a map file.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/signature.h"
+#include "engine/map_header.h"
+#include "engine/upgrade_file.h"
 
 namespace zarnik::zip {
 
-enum class MapChange { Upgrade, Revert };
-
-struct MapEntry {
+struct MapEntryResult {
   std::string name;  // as stored in the archive, raw bytes
-  MapSignature found;
+  ChangeResult result;
 };
 
 struct ArchiveReport {
-  std::vector<MapEntry> maps;  // in central directory order
+  std::vector<MapEntryResult> maps;  // in central directory order
   bool rewritten = false;
 };
 
-// Whether an entry of this signature changes under `change`.
-bool Changes(MapChange change, MapSignature found);
-
-// Rewrites the archive with each map entry that `change` applies to changed
-// in its version byte only; every other entry keeps its bytes. The new
-// archive is written beside the old one, read back and checked, and renamed
-// over it; an archive in which nothing changes is not written at all. On
-// any failure the archive stays byte for byte as it was.
+// Changes the version byte of every map entry that `change` applies to, and
+// nothing else: every other entry keeps its bytes, names, order, extra
+// fields, comments and dates. The new archive is written beside the old
+// one, read back and checked, flushed and renamed over it; an archive in
+// which nothing changes is not written at all, and a dry run goes as far as
+// the open for writing and the lock. On any failure the archive stays byte
+// for byte as it was. An archive that cannot be opened for writing only
+// because writing is refused is looked at read-only, as a map file is.
 //
 // Throws ArchiveError for an archive that is not valid or holds a map entry
 // that cannot be rewritten (encrypted, or neither stored nor deflated), and
 // FileError for a failing file call.
-ArchiveReport RewriteMapArchive(const std::filesystem::path& path, MapChange change);
+ArchiveReport ChangeArchiveMaps(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
 
-// What RewriteMapArchive would find, read without writing anything.
-ArchiveReport InspectMapArchive(const std::filesystem::path& path);
+struct MapEntryHeader {
+  std::string name;
+  MapHeader header;
+};
 
-// Whether a file name ends in ".bsp", any case.
+// The header of every map entry, read without opening the archive for
+// writing. Throws as ChangeArchiveMaps does.
+std::vector<MapEntryHeader> ReadArchiveMapHeaders(const std::filesystem::path& path);
+
+// Whether an entry or file name ends in ".bsp", any case.
 bool IsMapEntryName(std::string_view name);
 
 }  // namespace zarnik::zip

@@ -22,11 +22,13 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   platform::OpenFile& file() { return *file_; }
-  const std::filesystem::path& path() const { return temporary_; }
 
   // Flushes and closes the new file, renames it over the target and flushes
-  // the folder, so that the rename itself is on stable storage.
-  void Replace();
+  // the folder, so that the rename itself is on stable storage. `original`,
+  // the target held open (and locked) while its replacement was made, is
+  // closed at the point the platform allows: after the rename on POSIX,
+  // before it on Windows, which cannot replace a file that is open.
+  void Replace(platform::OpenFile& original);
 
  private:
   std::filesystem::path target_;

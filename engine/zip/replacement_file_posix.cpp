@@ -50,11 +50,12 @@ ReplacementFile::~ReplacementFile() {
   if (!replaced_) ::unlink(temporary_.c_str());
 }
 
-void ReplacementFile::Replace() {
+void ReplacementFile::Replace(platform::OpenFile& original) {
   file_->Flush();
   file_->Close();
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(target_, errno);
   replaced_ = true;
+  original.Close();
 
   const std::filesystem::path folder = FolderOf(target_);
   const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

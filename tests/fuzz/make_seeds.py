@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the fuzzing seeds: small archives of every kind the tests build,
-and the records cut out of them, into corpus/.
+the records cut out of them, and map headers, into corpus/.
 
     make_seeds.py
 """
@@ -45,8 +45,15 @@ def main():
     make_archive.TEXTURE_SIZE = 300
     archives = os.path.join(HERE, "corpus", "zip_archive")
     pieces = os.path.join(HERE, "corpus", "zip_records")
+    headers = os.path.join(HERE, "corpus", "map_header")
     os.makedirs(archives, exist_ok=True)
     os.makedirs(pieces, exist_ok=True)
+    os.makedirs(headers, exist_ok=True)
+    for name, head in (("version-46", make_archive.map_bytes()), ("version-47", make_archive.map_bytes(b"IBSP/")),
+                       ("quake2", b"IBSP&" + make_archive.map_bytes()[5:]), ("raven", b"RBSP\x01" + make_archive.map_bytes()[5:]),
+                       ("cut-in-directory", make_archive.map_bytes()[:50]), ("signature-only", b"IBSP.")):
+        with open(os.path.join(headers, name), "wb") as out:
+            out.write(head[:200])
     with tempfile.TemporaryDirectory() as folder:
         for kind in KINDS:
             path = os.path.join(folder, "seed.zip")

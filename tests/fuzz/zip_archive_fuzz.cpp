@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, as an archive file, to the whole map rewrite: it
 // must refuse them with an ArchiveError or rewrite them into an archive that
-// reads back with no version-46 map left.
+// reads back with the same maps and none left to upgrade.
 
 #include <unistd.h>
 
@@ -42,14 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   try {
-    const zip::ArchiveReport inspected = zip::InspectMapArchive(archive);
-    const zip::ArchiveReport rewritten = zip::RewriteMapArchive(archive, zip::MapChange::Upgrade);
-    Require(rewritten.maps.size() == inspected.maps.size());
-    const zip::ArchiveReport after = zip::InspectMapArchive(archive);
-    Require(after.maps.size() == inspected.maps.size());
+    const zip::ArchiveReport dry = zip::ChangeArchiveMaps(archive, VersionChange::Upgrade, ChangeMode::DryRun);
+    zip::ReadArchiveMapHeaders(archive);
+    const zip::ArchiveReport written = zip::ChangeArchiveMaps(archive, VersionChange::Upgrade, ChangeMode::Write);
+    Require(written.maps.size() == dry.maps.size());
+    const zip::ArchiveReport after = zip::ChangeArchiveMaps(archive, VersionChange::Upgrade, ChangeMode::DryRun);
+    Require(after.maps.size() == dry.maps.size());
     for (std::size_t i = 0; i < after.maps.size(); ++i) {
-      Require(after.maps[i].name == inspected.maps[i].name);
-      Require(after.maps[i].found != MapSignature::Version46);
+      Require(after.maps[i].name == dry.maps[i].name && written.maps[i].result == dry.maps[i].result);
+      Require(after.maps[i].result != ChangeResult::Changed);
     }
   } catch (const zip::ArchiveError&) {
   }

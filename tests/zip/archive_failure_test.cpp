@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/cli_runner.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "zip/archive_tools.h"
@@ -20,6 +21,8 @@ struct FailureCase {
   std::string target;  // ...on paths holding this (the temporary file's names hold ".zarnik-")
 };
 
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+
 class InjectedArchiveFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(InjectedArchiveFailure, LeavesTheArchiveAsItWasAndNoTemporaryFile) {
@@ -29,13 +32,14 @@ TEST_P(InjectedArchiveFailure, LeavesTheArchiveAsItWasAndNoTemporaryFile) {
   MakeArchive("deflated map", archive);
   const std::string before = ReadFile(archive);
 
-  const ProcessResult result = RewriteArchive({archive}, {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY},
-                                                          {"ZARNIK_FAULT_TARGET", c.target},
-                                                          {"ZARNIK_FAULT_CALL", c.call},
-                                                          {"ZARNIK_FAULT_ERRNO", std::to_string(c.error)}});
+  const ProcessResult result = RunCli({archive}, {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY},
+                                                  {"ZARNIK_FAULT_TARGET", c.target},
+                                                  {"ZARNIK_FAULT_CALL", c.call},
+                                                  {"ZARNIK_FAULT_ERRNO", std::to_string(c.error)}});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_TRUE(result.out.starts_with("error: " + dir.path().string() + "/")) << result.out;
-  EXPECT_TRUE(result.out.ends_with(std::string(": ") + std::strerror(c.error) + "\n")) << result.out;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("zarnik-cli: " + dir.path().string() + "/")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(std::string(": ") + std::strerror(c.error) + "\n")) << result.err;
   EXPECT_EQ(ReadFile(archive), before);
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"pack.pk3"});
 }
@@ -78,9 +82,9 @@ TEST(DiskFull, LeavesTheArchiveAsItWasAndNoTemporaryFile) {
   MakeArchive("stored map", archive);  // 340 KiB: no room for two
   const std::string before = ReadFile(archive);
 
-  const ProcessResult result = RewriteArchive({archive});
+  const ProcessResult result = RunCli({archive});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_TRUE(result.out.ends_with(std::string(": ") + std::strerror(ENOSPC) + "\n")) << result.out;
+  EXPECT_TRUE(result.err.ends_with(std::string(": ") + std::strerror(ENOSPC) + "\n")) << result.err;
   EXPECT_EQ(ReadFile(archive), before);
   EXPECT_EQ(FolderListing(dir / "small"), std::vector<std::string>{"pack.pk3"});
 }

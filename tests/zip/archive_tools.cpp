@@ -16,11 +16,6 @@ void MakeArchive(const std::string& kind, const fs::path& archive) {
   if (made.exit_status != 0) throw std::runtime_error("make_archive.py " + kind + " failed: " + made.err);
 }
 
-ProcessResult RewriteArchive(std::vector<std::string> args, const Environment& extra) {
-  args.insert(args.begin(), ZARNIK_REWRITE_ARCHIVE);
-  return RunProcess(args, extra);
-}
-
 std::string OtherToolsOnRewritten(const fs::path& before, const fs::path& after, const std::string& change,
                                   const std::vector<std::string>& changed) {
   std::vector<std::string> check{kPython, ZARNIK_CHECK_ARCHIVE, before, after, change};

@@ -12,9 +12,6 @@ namespace zarnik::test {
 // zip (see make_archive.py).
 void MakeArchive(const std::string& kind, const std::filesystem::path& archive);
 
-// Runs the archive rewrite in a process of its own.
-ProcessResult RewriteArchive(std::vector<std::string> args, const Environment& extra = {});
-
 // What tools written elsewhere say of a rewritten archive: "" when
 // Python's zipfile (check_archive.py) and `unzip -t` find nothing wrong.
 std::string OtherToolsOnRewritten(const std::filesystem::path& before, const std::filesystem::path& after,

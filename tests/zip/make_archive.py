@@ -10,6 +10,7 @@ the fifth byte would show.
 import io
 import os
 import random
+import struct
 import subprocess
 import sys
 import tempfile
@@ -23,10 +24,15 @@ ENTRY_COUNT = 0x10000  # past 65535: zipfile then writes the ZIP64 end records
 
 
 def map_bytes(signature=b"IBSP.", seed=46):
-    """A map-like body: partly repetitive, partly noise, as lumps are."""
+    """A map of MAP_SIZE bytes: a version 46 (or 47) header with 17 lumps,
+    then lumps of noise and repeated structures."""
     size = MAP_SIZE
+    directory_end = 8 + 17 * 8
+    lump = (size - directory_end) // 17
+    body = bytearray(signature + b"\x00\x00\x00")
+    for number in range(17):
+        body += struct.pack("<ii", directory_end + number * lump, lump)
     rng = random.Random(seed)
-    body = bytearray(signature + b"\x00\x00\x00\x00")
     while len(body) < size:
         body += b"IBSP." + bytes(rng.randrange(256) for _ in range(64)) + b"\x10\x20" * 200
     return bytes(body[:size])
@@ -133,6 +139,8 @@ def build(kind, path):
             (entry("maps/short.bsp", S), b"IBSP"),
             (entry("maps/q3dm17.bsp", D), map_bytes()),
         ])
+    elif kind == "names to quote":
+        python_archive(path, [(entry("maps/q3 port.bsp", D), map_bytes()), (entry("maps/\x1b[31m.bsp", S), map_bytes())])
     elif kind == "folder entries":
         python_archive(path, [
             (entry("maps/", S), b""),

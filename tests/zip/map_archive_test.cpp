@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "zip/archive_tools.h"
@@ -16,14 +18,15 @@ namespace fs = std::filesystem;
 
 struct ArchiveCase {
   std::string name;
-  std::string kind;                  // arrange: the archive, as make_archive.py builds it
-  std::vector<std::string> args;     // the options of the run
-  std::string out;                   // check: what the run says ({archive} for its path)...
-  std::vector<std::string> changed;  // ...and the map entries it changed, when it rewrote
+  std::string kind;               // arrange: the archive, as make_archive.py builds it
+  std::vector<std::string> args;  // the options of the run
+  std::string out;                // check: what zarnik-cli says ({a} for the archive's path)...
+  std::string err;
+  std::vector<std::string> changed;  // ...and the map entries it changes; none: the archive is not written
 };
 
 std::string Filled(std::string text, const fs::path& archive) {
-  const std::string placeholder = "{archive}";
+  const std::string placeholder = "{a}";
   for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
     text.replace(at, placeholder.size(), archive.string());
   }
@@ -35,6 +38,8 @@ timespec ModificationTime(const fs::path& path) {
   EXPECT_EQ(::stat(path.c_str(), &info), 0);
   return info.st_mtim;
 }
+
+std::ostream& operator<<(std::ostream& out, const ArchiveCase& c) { return out << c.name; }
 
 class MapArchive : public testing::TestWithParam<ArchiveCase> {};
 
@@ -49,16 +54,16 @@ TEST_P(MapArchive, ChangesOnlyTheMapsVersionBytesOrNothing) {
 
   std::vector<std::string> args = c.args;
   args.push_back(archive);
-  const ProcessResult result = RewriteArchive(args);
+  const ProcessResult result = RunCli(args);
 
-  EXPECT_EQ(result.out, Filled(c.out, archive)) << result.err;
+  EXPECT_EQ(result.out, Filled(c.out, archive));
+  EXPECT_EQ(result.err, Filled(c.err, archive));
+  EXPECT_EQ(result.exit_status, c.err.empty() ? 0 : 1);
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"original.zip", "pack.pk3"}));
-  if (result.out.ends_with("\nrewritten\n")) {
-    EXPECT_EQ(result.exit_status, 0);
-    const std::string change = c.args.empty() || c.args[0] != "--revert" ? "upgrade" : "revert";
-    EXPECT_EQ(OtherToolsOnRewritten(original, archive, change, c.changed), "");
+  if (!c.changed.empty()) {
+    const bool revert = std::find(c.args.begin(), c.args.end(), "--revert") != c.args.end();
+    EXPECT_EQ(OtherToolsOnRewritten(original, archive, revert ? "revert" : "upgrade", c.changed), "");
   } else {
-    EXPECT_TRUE(c.changed.empty());
     EXPECT_EQ(ReadFile(archive), ReadFile(original));
     const timespec now = ModificationTime(archive);
     EXPECT_EQ(now.tv_sec, made.tv_sec);
@@ -66,83 +71,113 @@ TEST_P(MapArchive, ChangesOnlyTheMapsVersionBytesOrNothing) {
   }
 }
 
-const std::string kQ3dm17 = "maps/q3dm17.bsp: version 46\n";
+const std::string kUpgraded = "upgraded  {a}:maps/q3dm17.bsp\n";
+const std::string kQ3dm17 = "maps/q3dm17.bsp";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapArchive,
     testing::ValuesIn(std::vector<ArchiveCase>{
-        {"DeflatedMapWithCommentsAndExtraFields", "deflated map", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
-        {"StoredMap", "stored map", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
+        {"DeflatedMapWithCommentsAndExtraFields", "deflated map", {}, kUpgraded, "", {kQ3dm17}},
+        {"StoredMap", "stored map", {}, kUpgraded, "", {kQ3dm17}},
         {"OnlyTheVersion46MapOfTwo",
          "two maps, one already 47",
          {},
-         kQ3dm17 + "maps/q3ctf1.bsp: version 47\nrewritten\n",
-         {"maps/q3dm17.bsp"}},
+         kUpgraded + "unchanged {a}:maps/q3ctf1.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed\n",
+         "",
+         {kQ3dm17}},
         {"RevertOnlyTheVersion47MapOfTwo",
          "two maps, one already 47",
          {"--revert"},
-         kQ3dm17 + "maps/q3ctf1.bsp: version 47\nrewritten\n",
+         "unchanged {a}:maps/q3dm17.bsp (already version 46)\nreverted  {a}:maps/q3ctf1.bsp\n"
+         "1 reverted, 1 unchanged, 0 failed\n",
+         "",
          {"maps/q3ctf1.bsp"}},
         {"MapNamesInAnyCase",
          "map names in capitals",
          {},
-         "MAPS/Q3DM17.BSP: version 46\nmaps/x.Bsp: version 46\nrewritten\n",
+         "upgraded  {a}:MAPS/Q3DM17.BSP\nupgraded  {a}:maps/x.Bsp\n2 upgraded, 0 unchanged, 0 failed\n",
+         "",
          {"MAPS/Q3DM17.BSP", "maps/x.Bsp"}},
         {"LookAlikesStayAsTheyAre",
          "look-alikes",
          {},
-         "maps/notes.bsp: not a map\nmaps/short.bsp: not a map\n" + kQ3dm17 + "rewritten\n",
-         {"maps/q3dm17.bsp"}},
-        {"FolderEntries", "folder entries", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
+         "unchanged {a}:maps/notes.bsp (not a version 46 map)\nunchanged {a}:maps/short.bsp (not a version 46 map)\n" +
+             kUpgraded + "1 upgraded, 2 unchanged, 0 failed\n",
+         "",
+         {kQ3dm17}},
+        {"NamesQuotedForTheShell",
+         "names to quote",
+         {},
+         "upgraded  {a}:'maps/q3 port.bsp'\nupgraded  {a}:'maps/'$'\\033''[31m.bsp'\n2 upgraded, 0 unchanged, 0 "
+         "failed\n",
+         "",
+         {"maps/q3 port.bsp", "maps/\x1b[31m.bsp"}},
+        {"FolderEntries", "folder entries", {}, kUpgraded, "", {kQ3dm17}},
         {"DataDescriptors",
          "data descriptors",
          {},
-         kQ3dm17 + "maps/stored.bsp: version 46\nrewritten\n",
-         {"maps/q3dm17.bsp", "maps/stored.bsp"}},
-        {"Zip64EntriesWithDataDescriptors",
-         "ZIP64 entries with data descriptors",
-         {},
-         kQ3dm17 + "rewritten\n",
-         {"maps/q3dm17.bsp"}},
+         kUpgraded + "upgraded  {a}:maps/stored.bsp\n2 upgraded, 0 unchanged, 0 failed\n",
+         "",
+         {kQ3dm17, "maps/stored.bsp"}},
+        {"Zip64EntriesWithDataDescriptors", "ZIP64 entries with data descriptors", {}, kUpgraded, "", {kQ3dm17}},
         {"Zip64Entries",
          "ZIP64 entries",
          {},
-         kQ3dm17 + "maps/stored.bsp: version 46\nrewritten\n",
-         {"maps/q3dm17.bsp", "maps/stored.bsp"}},
-        {"Zip64EndRecords", "ZIP64 end records", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
-        {"InfoZipBestCompression", "info-zip", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
-        {"InfoZipStored", "info-zip stored", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
-        {"InfoZipFastest", "info-zip fast", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
-        {"InfoZipStreamedWithDataDescriptors", "info-zip streamed", {}, kQ3dm17 + "rewritten\n", {"maps/q3dm17.bsp"}},
-        {"NoMapsIsNotRewritten", "no maps", {}, "not rewritten\n", {}},
-        {"EmptyArchiveIsNotRewritten", "empty archive", {}, "not rewritten\n", {}},
-        {"RevertOfAVersion46MapIsNotRewritten", "deflated map", {"--revert"}, kQ3dm17 + "not rewritten\n", {}},
-        {"DryRunWritesNothing", "deflated map", {"--dry-run"}, kQ3dm17 + "not rewritten\n", {}},
+         kUpgraded + "upgraded  {a}:maps/stored.bsp\n2 upgraded, 0 unchanged, 0 failed\n",
+         "",
+         {kQ3dm17, "maps/stored.bsp"}},
+        {"Zip64EndRecords", "ZIP64 end records", {}, kUpgraded, "", {kQ3dm17}},
+        {"InfoZipBestCompression", "info-zip", {}, kUpgraded, "", {kQ3dm17}},
+        {"InfoZipStored", "info-zip stored", {}, kUpgraded, "", {kQ3dm17}},
+        {"InfoZipFastest", "info-zip fast", {}, kUpgraded, "", {kQ3dm17}},
+        {"InfoZipStreamedWithDataDescriptors", "info-zip streamed", {}, kUpgraded, "", {kQ3dm17}},
+        {"NoMapsIsNotRewritten", "no maps", {}, "unchanged {a} (no maps inside)\n", "", {}},
+        {"EmptyArchiveIsNotRewritten", "empty archive", {}, "unchanged {a} (no maps inside)\n", "", {}},
+        {"RevertOfAVersion46MapIsNotRewritten",
+         "deflated map",
+         {"--revert"},
+         "unchanged {a}:maps/q3dm17.bsp (already version 46)\n",
+         "",
+         {}},
+        {"DryRunWritesNothing", "deflated map", {"--dry-run"}, "would upgrade {a}:maps/q3dm17.bsp\n", "", {}},
+        {"InfoTellsEachMap",
+         "two maps, one already 47",
+         {"--info"},
+         "{a}:maps/q3dm17.bsp: IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n"
+         "{a}:maps/q3ctf1.bsp: IBSP version 47, 17 lumps: a Return to Castle Wolfenstein or Enemy Territory map\n",
+         "",
+         {}},
+        {"InfoOnNoMaps", "no maps", {"--info"}, "{a}: no maps inside\n", "", {}},
         {"EncryptedMapIsRefused",
          "info-zip encrypted",
          {},
-         "error: {archive}: maps/q3dm17.bsp: the map is encrypted, and encrypted maps cannot be rewritten\n",
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: the map is encrypted, and encrypted maps cannot be rewritten\n",
          {}},
         {"OtherMethodIsRefused",
          "bzip2 map",
          {},
-         "error: {archive}: maps/q3dm17.bsp: the map is compressed with method 12, and only stored or deflated maps "
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: the map is compressed with method 12, and only stored or deflated maps "
          "can be rewritten\n",
          {}},
         {"TruncatedArchiveIsRefused",
          "truncated",
          {},
-         "error: {archive}: not a valid zip archive: no end of central directory record\n",
+         "",
+         "zarnik-cli: {a}: not a valid zip archive: no end of central directory record\n",
          {}},
         {"CorruptMapDataIsRefused",
          "map data corrupt",
          {},
-         "error: {archive}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
          {}},
         {"MapFileIsNoArchive",
          "not a zip",
          {},
-         "error: {archive}: not a valid zip archive: no end of central directory record\n",
+         "",
+         "zarnik-cli: {a}: not a valid zip archive: no end of central directory record\n",
          {}},
     }),
     CaseName{});
@@ -154,8 +189,38 @@ TEST(MapArchiveRewrite, KeepsThePermissionBits) {
   const auto bits = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::set_gid;
   fs::permissions(archive, bits);
 
-  EXPECT_EQ(RewriteArchive({archive}).out, kQ3dm17 + "rewritten\n");
+  EXPECT_EQ(RunCli({archive}).out, Filled(kUpgraded, archive));
   EXPECT_EQ(fs::status(archive).permissions(), bits);
+}
+
+TEST(MapArchiveRewrite, RecursiveTakesArchivesBesideMapsAndSummarisesMapEntries) {
+  const TempDir dir;
+  fs::create_directories(dir / "base");
+  MakeArchive("two maps, one already 47", dir / "base" / "a.PK3");
+  MakeArchive("no maps", dir / "base" / "b.pk3");
+  WriteFile(dir / "base" / "c.bsp", "IBSP.loose map");
+  WriteFile(dir / "base" / "d.zip", "not looked at");
+
+  const ProcessResult result = RunCli({"-r", dir / "base"});
+  const std::string base = (dir / "base").string();
+  EXPECT_EQ(result.out, "upgraded  " + base + "/a.PK3:maps/q3dm17.bsp\nunchanged " + base +
+                            "/a.PK3:maps/q3ctf1.bsp (already version 47)\nunchanged " + base +
+                            "/b.pk3 (no maps inside)\nupgraded  " + base +
+                            "/c.bsp\n2 upgraded, 2 unchanged, 0 failed\n");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+}
+
+TEST(MapArchiveRewrite, DryRunOfOneArchiveNamedTwiceTellsWhatTheRealRunWould) {
+  const TempDir dir;
+  MakeArchive("deflated map", dir / "pack.pk3");
+  const std::string archive = (dir / "pack.pk3").string();
+
+  const ProcessResult dry = RunCli({"--dry-run", archive, archive});
+  EXPECT_EQ(dry.out, "would upgrade " + archive + ":maps/q3dm17.bsp\nunchanged " + archive +
+                         ":maps/q3dm17.bsp (already version 47)\n1 would be upgraded, 1 unchanged, 0 failed\n");
+  const ProcessResult real = RunCli({archive, archive});
+  EXPECT_EQ(real.out, "upgraded  " + archive + ":maps/q3dm17.bsp\nunchanged " + archive +
+                          ":maps/q3dm17.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed\n");
 }
 
 }  // namespace

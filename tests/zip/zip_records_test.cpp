@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/zip/end_records.h"
@@ -84,6 +85,8 @@ struct PatchCase {
   EntryValues values;  // ...and what the entry becomes
   std::string wanted;  // check: the header after
 };
+
+std::ostream& operator<<(std::ostream& out, const PatchCase& c) { return out << c.name; }
 
 class HeaderPatch : public testing::TestWithParam<PatchCase> {};
 

@@ -1,0 +1,40 @@
+#!/usr/bin/python3
+"""Builds the benchmark's map pack with Python's zipfile: one 40 MiB
+version-46 map and 160 MiB of other entries, as a pk3 holds them (images
+stored or barely deflatable, scripts and shaders well deflatable).
+
+    make_bench_pk3.py ARCHIVE
+"""
+
+import random
+import sys
+import zipfile
+
+MIB = 1024 * 1024
+
+
+def map_content(rng):
+    """Lumps of noise and of repeated structures, about 2:1 deflatable."""
+    body = bytearray(b"IBSP.\x00\x00\x00")
+    while len(body) < 40 * MIB:
+        body += rng.randbytes(2048) + bytes(range(256)) * 8
+    return bytes(body[:40 * MIB])
+
+
+def main(path):
+    rng = random.Random(46)
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("maps/bench.bsp", (2003, 7, 14, 12, 0, 0)), map_content(rng),
+                         zipfile.ZIP_DEFLATED)
+        for number in range(76):
+            image = rng.randbytes(2 * MIB)
+            method = zipfile.ZIP_STORED if number % 2 else zipfile.ZIP_DEFLATED
+            archive.writestr(zipfile.ZipInfo(f"textures/bench/{number:02}.jpg", (2003, 7, 14, 12, 0, 0)), image,
+                             method)
+        script = b"textures/bench/wall\n{\n\tsurfaceparm nomarks\n\tmap $lightmap\n}\n" * (8 * MIB // 60)
+        archive.writestr(zipfile.ZipInfo("scripts/bench.shader", (2003, 7, 14, 12, 0, 0)), script[:8 * MIB],
+                         zipfile.ZIP_DEFLATED)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""The Windows zarnik-cli.exe on map packs, under Wine: archives built by
+make_archive.py, checked afterwards by check_archive.py and `unzip -t`.
+
+    wine_archive_test.py ZARNIK_CLI_EXE EMULATOR...
+
+Prints one line per case and "N passed, N failed"; exits 1 on a failure.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"
+
+# (kind, options, standard output, the exit status, the entries changed)
+CASES = [
+    ("deflated map", [], "upgraded  pack.pk3:maps/q3dm17.bsp\n", 0, ["maps/q3dm17.bsp"]),
+    ("data descriptors", [], "upgraded  pack.pk3:maps/q3dm17.bsp\nupgraded  pack.pk3:maps/stored.bsp\n"
+     "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3dm17.bsp", "maps/stored.bsp"]),
+    ("ZIP64 entries", [], "upgraded  pack.pk3:maps/q3dm17.bsp\nupgraded  pack.pk3:maps/stored.bsp\n"
+     "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3dm17.bsp", "maps/stored.bsp"]),
+    ("info-zip streamed", [], "upgraded  pack.pk3:maps/q3dm17.bsp\n", 0, ["maps/q3dm17.bsp"]),
+    ("two maps, one already 47", ["--revert"], "unchanged pack.pk3:maps/q3dm17.bsp (already version 46)\n"
+     "reverted  pack.pk3:maps/q3ctf1.bsp\n1 reverted, 1 unchanged, 0 failed\n", 0, ["maps/q3ctf1.bsp"]),
+    ("deflated map", ["--dry-run"], "would upgrade pack.pk3:maps/q3dm17.bsp\n", 0, []),
+    ("no maps", [], "unchanged pack.pk3 (no maps inside)\n", 0, []),
+    ("info-zip encrypted", [], "", 1, []),
+    ("truncated", [], "", 1, []),
+]
+
+
+def run_case(cli, emulator, kind, options, out, status, changed):
+    with tempfile.TemporaryDirectory() as folder:
+        archive = os.path.join(folder, "pack.pk3")
+        original = os.path.join(folder, "original.zip")
+        subprocess.run([PYTHON, os.path.join(HERE, "make_archive.py"), kind, archive], check=True)
+        shutil.copyfile(archive, original)
+        result = subprocess.run([*emulator, cli, *options, "pack.pk3"], cwd=folder, capture_output=True,
+                                text=True)
+        problems = []
+        if result.stdout.replace("\r\n", "\n") != out:
+            problems.append(f"printed {result.stdout!r}, not {out!r}")
+        if result.returncode != status:
+            problems.append(f"exit status {result.returncode}: {result.stderr.strip()}")
+        if sorted(os.listdir(folder)) != ["original.zip", "pack.pk3"]:
+            problems.append(f"left {sorted(os.listdir(folder))}")
+        if changed:
+            change = "revert" if "--revert" in options else "upgrade"
+            check = subprocess.run([PYTHON, os.path.join(HERE, "check_archive.py"), original, archive, change,
+                                    *changed], capture_output=True, text=True)
+            problems += check.stdout.splitlines()
+            unzip = subprocess.run(["unzip", "-tqq", archive], capture_output=True, text=True)
+            if unzip.returncode != 0:
+                problems.append("unzip -t: " + unzip.stdout + unzip.stderr)
+        else:
+            with open(archive, "rb") as now, open(original, "rb") as was:
+                if now.read() != was.read():
+                    problems.append("the archive changed")
+        return problems
+
+
+def main(cli, *emulator):
+    passed = failed = 0
+    for kind, options, out, status, changed in CASES:
+        problems = run_case(cli, list(emulator), kind, options, out, status, changed)
+        name = f"{kind} {' '.join(options)}".strip()
+        print(("ok   " if not problems else "FAIL ") + name)
+        for problem in problems:
+            print("     " + problem)
+        passed += not problems
+        failed += bool(problems)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
