@@ -77,7 +77,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   app.add_flag("-q,--quiet", options.quiet, "print failures only");
 
   if (const char* unknown = FindUnknownOption(app, argc, argv)) {
-    err << "zarnik-cli: unknown option " << ShellQuoted(unknown, Quoting::Always)
+    err << "zarnik-cli: unknown option " << QuotedText(unknown, Quoting::Always)
         << " (to name a file that begins with '-', put '--' before it)\n";
     exit_status = kExitBadUsage;
     return std::nullopt;

@@ -100,7 +100,81 @@ void AppendEscape(std::string& out, unsigned char byte) {
   }
 }
 
+// How a character is written in the Windows forms.
+enum class WindowsKind { Plain, NeedsQuotes, PowerShellOnly, Escaped };
+
+struct WindowsCharacter {
+  std::size_t length;
+  WindowsKind kind;
+  char32_t code_point;
+};
+
+WindowsKind WindowsAsciiKind(char c, bool first) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) return WindowsKind::Escaped;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return WindowsKind::Plain;
+  switch (c) {
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '\\':
+    case '_':
+    case '~': return WindowsKind::Plain;
+    case '#':
+    case '@':  // a comment or splatting at the start of a PowerShell word
+      return first ? WindowsKind::NeedsQuotes : WindowsKind::Plain;
+    case '"':
+    case '$':
+    case '%':
+    case '`': return WindowsKind::PowerShellOnly;  // expanded by one shell or the other, even in quotes
+    default: return WindowsKind::NeedsQuotes;      // space, & | < > ^ ( ) , ; = ' ! and the like
+  }
+}
+
+WindowsCharacter ClassifyForWindows(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  if (static_cast<unsigned char>(c) < 0x80) {
+    return {1, WindowsAsciiKind(c, at == 0), static_cast<char32_t>(c)};
+  }
+  char32_t code_point = 0;
+  const std::size_t length = DecodeUtf8(text, at, code_point);
+  if (length == 0) return {1, WindowsKind::Escaped, 0xFFFD};  // no Windows name holds such a byte
+  return {length, HidesOrReorders(code_point) ? WindowsKind::Escaped : WindowsKind::Plain, code_point};
+}
+
 }  // namespace
+
+std::string WindowsQuoted(std::string_view utf8, Quoting quoting) {
+  bool plain = quoting == Quoting::WhenNeeded && !utf8.empty();
+  bool both_shells = true;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const WindowsCharacter c = ClassifyForWindows(utf8, at);
+    plain = plain && c.kind == WindowsKind::Plain;
+    both_shells = both_shells && (c.kind == WindowsKind::Plain || c.kind == WindowsKind::NeedsQuotes);
+    at += c.length;
+  }
+  if (plain) return std::string(utf8);
+
+  std::string out = "\"";
+  for (std::size_t at = 0; at < utf8.size();) {
+    const WindowsCharacter c = ClassifyForWindows(utf8, at);
+    if (both_shells || c.kind == WindowsKind::Plain || c.kind == WindowsKind::NeedsQuotes || c.code_point == '%') {
+      out.append(utf8.substr(at, c.length));
+    } else if (c.kind == WindowsKind::PowerShellOnly) {
+      out += '`';
+      out += static_cast<char>(c.code_point);
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      std::string digits;
+      for (char32_t rest = c.code_point; rest != 0 || digits.empty(); rest >>= 4) digits.insert(0, 1, kHex[rest & 0xF]);
+      out += "`u{" + digits + "}";
+    }
+    at += c.length;
+  }
+  return out + "\"";
+}
 
 std::string ShellQuoted(std::string_view bytes, Quoting quoting) {
   bool plain = quoting == Quoting::WhenNeeded && !bytes.empty();

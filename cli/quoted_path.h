@@ -19,6 +19,23 @@ enum class Quoting { WhenNeeded, Always };
 // $'\033', $'\351'). The empty name is ''.
 std::string ShellQuoted(std::string_view bytes, Quoting quoting = Quoting::WhenNeeded);
 
-inline std::string QuotedPath(const std::filesystem::path& path) { return ShellQuoted(PathText(path)); }
+// The same for cmd and PowerShell, where ShellQuoted's form would not paste
+// back. A name in which neither shell gives a character a meaning stays as
+// it is (C:\maps\q3dm17.bsp); otherwise it goes in double quotes, which both
+// take literally ("C:\My Maps\q3 port.bsp"). A name holding $, `, % or ",
+// or characters to be escaped as above, takes PowerShell's form with
+// backtick escapes ("cost`$5.bsp", "evil`u{202E}txt.bsp"); cmd has none.
+std::string WindowsQuoted(std::string_view utf8, Quoting quoting = Quoting::WhenNeeded);
+
+// The form of the platform that the program runs on.
+inline std::string QuotedText(std::string_view text, Quoting quoting = Quoting::WhenNeeded) {
+#ifdef _WIN32
+  return WindowsQuoted(text, quoting);
+#else
+  return ShellQuoted(text, quoting);
+#endif
+}
+
+inline std::string QuotedPath(const std::filesystem::path& path) { return QuotedText(PathText(path)); }
 
 }  // namespace zarnik::cli

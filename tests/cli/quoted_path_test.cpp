@@ -50,6 +50,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellQuotedTest,
                          }),
                          test::CaseName());
 
+class WindowsQuotedTest : public testing::TestWithParam<QuotingCase> {};
+
+TEST_P(WindowsQuotedTest, ShowsTheNameForCmdAndPowerShell) {
+  EXPECT_EQ(WindowsQuoted(GetParam().bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsQuotedTest,
+                         testing::ValuesIn(std::vector<QuotingCase>{
+                             {"Plain", "C:\\maps\\q3dm17.bsp", "C:\\maps\\q3dm17.bsp"},
+                             {"SafePunctuation", "a-b_c.d+e~f/g:h#i@j", "a-b_c.d+e~f/g:h#i@j"},
+                             {"Space", "C:\\My Maps\\q3 port.bsp", "\"C:\\My Maps\\q3 port.bsp\""},
+                             {"CmdCharacters", "a&b|c<d>e^f(g)h.bsp", "\"a&b|c<d>e^f(g)h.bsp\""},
+                             {"CmdSeparators", "a,b;c=d.bsp", "\"a,b;c=d.bsp\""},
+                             {"SingleQuote", "it's.bsp", "\"it's.bsp\""},
+                             {"HashAtTheStart", "#map.bsp", "\"#map.bsp\""},
+                             {"AtSignAtTheStart", "@map.bsp", "\"@map.bsp\""},
+                             {"Dollar", "cost$5.bsp", "\"cost`$5.bsp\""},
+                             {"Backtick", "a`b.bsp", "\"a``b.bsp\""},
+                             {"PercentStaysInPowerShellsForm", "100%.bsp", "\"100%.bsp\""},
+                             {"DoubleQuote", "a\"b", "\"a`\"b\""},
+                             {"ForgedLine", "x.bsp\nupgraded  q3dm17.bsp", "\"x.bsp`u{A}upgraded  q3dm17.bsp\""},
+                             {"Escape", "\033]0;owned\a", "\"`u{1B}]0;owned`u{7}\""},
+                             {"RightToLeftOverride", "evil\u202Etxt.bsp", "\"evil`u{202E}txt.bsp\""},
+                             {"ZeroWidthSpace", "a\u200Bb", "\"a`u{200B}b\""},
+                             {"InvalidUtf8Byte", "caf\351", "\"caf`u{FFFD}\""},
+                             {"CyrillicAndCjkKept", "карта_地图.bsp", "карта_地图.bsp"},
+                             {"CyrillicWithSpace", "моя карта.bsp", "\"моя карта.bsp\""},
+                             {"OutsideTheBasicPlaneKept", "map\U0001F5FA.bsp", "map\U0001F5FA.bsp"},
+                             {"Empty", "", "\"\""},
+                         }),
+                         test::CaseName());
+
+TEST(WindowsQuoted, AlwaysQuotesEvenPlainNames) { EXPECT_EQ(WindowsQuoted("-x.bsp", Quoting::Always), "\"-x.bsp\""); }
+
 TEST(ShellQuoted, AlwaysQuotesEvenPlainNames) {
   EXPECT_EQ(ShellQuoted("-x.bsp", Quoting::Always), "'-x.bsp'");
   EXPECT_EQ(ShellQuoted("-\n", Quoting::Always), "'-'$'\\n'");

@@ -120,6 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName());
 
+TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
+  const TempDir dir;
+  WriteFile(dir / "my map.bsp", kMap46);
+  WriteFile(dir / "cost$5.bsp", kMap47);
+  const ProcessResult result = RunCli({PathText(dir / "my map.bsp"), PathText(dir / "cost$5.bsp")});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "upgraded  \"" + PathText(dir / "my map.bsp") + "\"\n" +                                //
+                            "unchanged \"" + PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
+                            "1 upgraded, 1 unchanged, 0 failed\n");
+}
+
 // What cannot be written is looked at read-only: a map that needs no change
 // is told so, one that does fails, in a dry run as in a real one.
 TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
