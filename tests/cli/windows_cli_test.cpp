@@ -15,6 +15,7 @@
 #include "engine/windows_error.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/map_bytes.h"
 
 namespace zarnik::test {
 namespace {
@@ -129,6 +130,24 @@ TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
   EXPECT_EQ(result.out, "upgraded  \"" + PathText(dir / "my map.bsp") + "\"\n" +                                //
                             "unchanged \"" + PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
                             "1 upgraded, 1 unchanged, 0 failed\n");
+}
+
+// The header is read through the Windows file layer too: its size and
+// lumps decide --info and --revert.
+TEST(WindowsCli, InfoAndRevertReadTheHeader) {
+  const TempDir dir;
+  const fs::path map = dir / PathFromText("карта.bsp");
+  WriteFile(map, MapBytes("IBSP", 47, 17));
+
+  const ProcessResult info = RunCli({"--info", PathText(map)});
+  EXPECT_EQ(info.exit_status, 0) << info.err;
+  EXPECT_EQ(info.out,
+            PathText(map) + ": IBSP version 47, 17 lumps: a Return to Castle Wolfenstein or Enemy Territory map\n");
+
+  const ProcessResult revert = RunCli({"--revert", PathText(map)});
+  EXPECT_EQ(revert.exit_status, 0) << revert.err;
+  EXPECT_EQ(revert.out, Said("reverted  ", map));
+  EXPECT_EQ(ReadFile(map), MapBytes("IBSP", 46, 17));
 }
 
 // What cannot be written is looked at read-only: a map that needs no change
