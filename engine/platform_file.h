@@ -37,6 +37,10 @@ class OpenFile {
 
   std::uint64_t Size();
 
+  // Whether `path` still names this file, and not one renamed into its
+  // place since it was opened (as a rewritten archive is).
+  bool IsAt(const std::filesystem::path& path);
+
   // Reads from `offset` on; fewer bytes than asked only at the end of file.
   std::size_t ReadAt(std::span<char> buffer, std::uint64_t offset);
 

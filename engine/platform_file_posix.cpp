@@ -85,6 +85,14 @@ std::uint64_t OpenFile::Size() {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+bool OpenFile::IsAt(const std::filesystem::path& path) {
+  struct stat open {
+  }, named{};
+  if (::fstat(handle_, &open) != 0) Fail(errno);
+  if (::stat(path.c_str(), &named) != 0) return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 std::size_t OpenFile::ReadAt(std::span<char> buffer, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < buffer.size()) {

@@ -119,6 +119,12 @@ std::uint64_t OpenFile::Size() {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+bool OpenFile::IsAt(const std::filesystem::path&) {
+  // Open without FILE_SHARE_DELETE, the file cannot be renamed or replaced
+  // while it is open here.
+  return true;
+}
+
 std::size_t OpenFile::ReadAt(std::span<char> buffer, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < buffer.size()) {

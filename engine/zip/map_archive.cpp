@@ -26,6 +26,7 @@ using platform::OpenFile;
 
 constexpr std::size_t kCopySize = 1024 * 1024;
 constexpr std::size_t kContentSize = 64 * 1024;
+constexpr int kReopenAttempts = 16;
 
 // A map entry as the central directory has it, and the first bytes of its
 // content.
@@ -374,17 +375,22 @@ bool IsMapEntryName(std::string_view name) {
 ArchiveReport ChangeArchiveMaps(const fs::path& path, VersionChange change, ChangeMode mode) {
   return AsArchiveError(path, [&] {
     std::optional<OpenFile> file;
-    try {
-      file.emplace(path, FileAccess::ReadWrite);
-    } catch (const FileError& refused) {
-      if (!platform::IsWriteRefusal(refused.code())) throw;
-      OpenFile look(path, FileAccess::ReadOnly);
-      ArchiveReport report = Examine(look, path, change).report;
-      look.Close();
-      if (AnyChanges(report)) throw;
-      return report;
+    // Another run may have put a rewritten archive in this one's place while
+    // this one waited for the lock: then the new one is opened.
+    for (int attempt = 0; !file; ++attempt) {
+      try {
+        file.emplace(path, FileAccess::ReadWrite);
+      } catch (const FileError& refused) {
+        if (!platform::IsWriteRefusal(refused.code())) throw;
+        OpenFile look(path, FileAccess::ReadOnly);
+        ArchiveReport report = Examine(look, path, change).report;
+        look.Close();
+        if (AnyChanges(report)) throw;
+        return report;
+      }
+      file->LockExclusive();
+      if (!file->IsAt(path) && attempt < kReopenAttempts) file.reset();
     }
-    file->LockExclusive();
     Examined examined = Examine(*file, path, change);
     if (mode == ChangeMode::Write && !examined.planned.empty()) {
       Rewrite(*file, path, examined, change);

@@ -5,14 +5,26 @@
 
 CHANGE is "upgrade" or "revert"; the ENTRYs are the map entries that were
 to change. Every entry must read back with a good CRC-32 (testzip), in the
-same order with the same name, date, comment, extra field, method, flags and
-attributes; the named entries with their fifth byte changed and all else
+same order with the same name, date, comment, extra fields (the ZIP64 one
+aside, whose offset moves with the entry), method, flags and attributes; the named entries with their fifth byte changed and all else
 equal; every other entry with its local header and compressed data byte for
 byte as they were. Prints what differs and exits 1, or prints nothing.
 """
 
 import sys
 import zipfile
+
+
+def without_zip64(extra):
+    """The extra fields less the ZIP64 one, whose offset moves with the entry."""
+    kept, at = b"", 0
+    while at + 4 <= len(extra):
+        tag = int.from_bytes(extra[at:at + 2], "little")
+        size = int.from_bytes(extra[at + 2:at + 4], "little")
+        if tag != 1:
+            kept += extra[at:at + 4 + size]
+        at += 4 + size
+    return kept + extra[at:]
 
 
 def raw_record(path, info):
@@ -38,10 +50,12 @@ def main(before_path, after_path, change, *changed):
         if [i.filename for i in old] != [i.filename for i in new]:
             problems.append("names or order differ")
         for was, now in zip(old, new):
-            for field in ("date_time", "comment", "extra", "compress_type", "flag_bits", "external_attr",
+            for field in ("date_time", "comment", "compress_type", "flag_bits", "external_attr",
                           "create_version", "extract_version", "file_size"):
                 if getattr(was, field) != getattr(now, field):
                     problems.append(f"{was.filename}: {field} differs")
+            if without_zip64(was.extra) != without_zip64(now.extra):
+                problems.append(f"{was.filename}: extra fields differ")
             content = before.read(was)
             if was.filename in changed:
                 if content[4:5] != old_byte:

@@ -223,5 +223,28 @@ TEST(MapArchiveRewrite, DryRunOfOneArchiveNamedTwiceTellsWhatTheRealRunWould) {
                           ":maps/q3dm17.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed\n");
 }
 
+TEST(MapArchiveRewrite, OfFourRunsOnOneArchiveAtOnceExactlyOneUpgrades) {
+  const TempDir dir;
+  MakeArchive("deflated map", dir / "pack.pk3");
+  const std::string archive = (dir / "pack.pk3").string();
+
+  // Each run dawdles over its reads, so that all of them have opened the
+  // archive before the first has put the rewritten one in its place.
+  const Environment slow_reads{
+      {"LD_PRELOAD", ZARNIK_FAULT_LIBRARY}, {"ZARNIK_FAULT_TARGET", "pack.pk3"}, {"ZARNIK_READ_DELAY_MS", "10"}};
+  std::vector<StartedProcess> runs;
+  for (int i = 0; i < 4; ++i) runs.push_back(StartProcess({ZARNIK_CLI, archive}, slow_reads));
+  int upgraded = 0, already = 0;
+  for (const StartedProcess& run : runs) {
+    const ProcessResult result = WaitForProcess(run);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    if (result.out == "upgraded  " + archive + ":maps/q3dm17.bsp\n") ++upgraded;
+    if (result.out == "unchanged " + archive + ":maps/q3dm17.bsp (already version 47)\n") ++already;
+  }
+  EXPECT_EQ(upgraded, 1);
+  EXPECT_EQ(already, 3);
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"pack.pk3"});
+}
+
 }  // namespace
 }  // namespace zarnik::test
