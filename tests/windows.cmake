@@ -79,8 +79,8 @@ gtest_discover_tests(ui_high_dpi_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${wind
 # zarnik.exe started with a map or an option, its windows driven from a
 # test program.
 add_executable(start_tests ui/win32/start_win32_test.cpp)
-target_link_libraries(start_tests PRIVATE zarnik_engine zarnik_test_support GTest::gtest_main)
-target_include_directories(start_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(start_tests PRIVATE zarnik_engine zarnik_test_support zarnik_window_test_support
+                      GTest::gtest_main)
 target_compile_definitions(start_tests PRIVATE ZARNIK="Z:$<TARGET_FILE:zarnik>")
 add_dependencies(start_tests zarnik)
 gtest_discover_tests(start_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})

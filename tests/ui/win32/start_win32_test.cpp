@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/path_text.h"
+#include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/processes.h"
@@ -23,6 +24,8 @@ namespace zarnik::test {
 namespace {
 
 namespace fs = std::filesystem;
+using win32::ClassOf;
+using win32::TextOf;
 
 // Whether `condition` holds within a few seconds.
 bool WaitFor(const std::function<bool()>& condition) {
@@ -33,22 +36,8 @@ bool WaitFor(const std::function<bool()>& condition) {
   return false;
 }
 
-// GetWindowText does not ask a window of another process for its text, so
-// the message is sent.
-std::string TextOf(HWND hwnd) {
-  const auto length = static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
-  std::wstring text(length + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
-  return PathText(fs::path(text));
-}
-
-std::string ClassOf(HWND hwnd) {
-  wchar_t name[64];
-  return PathText(fs::path(std::wstring(name, static_cast<std::size_t>(GetClassNameW(hwnd, name, 64)))));
-}
-
-// The shown top-level window of process `id` with this class or title.
+// A shown top-level window of process `id` of this class and with this
+// title; "" for either matches any.
 HWND ShownWindow(DWORD id, const std::string& class_name, const std::string& title = "") {
   struct Search {
     DWORD id;
@@ -114,7 +103,8 @@ class Zarnik {
   bool ended_ = false;
 };
 
-// The pixels shown in `area` of the screen, each as 0x00RRGGBB.
+// The pixels of `area` of `source`, each as 0x00RRGGBB, with `draw` done
+// over them first when it is given.
 std::vector<std::uint32_t> Pixels(HDC source, const RECT& area, const std::function<void(HDC)>& draw = {}) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
@@ -172,12 +162,11 @@ TEST_P(StartUpText, ShowsItsTextInAMessageBoxAndEndsWhenItIsClosed) {
   Zarnik zarnik(c.args);
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = ShownWindow(zarnik.Id(), "#32770")) != nullptr; })) << "no message box";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
   EXPECT_EQ(TextOf(box), "Zarnik");
   const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
   EXPECT_EQ(text.substr(0, c.text_begins.size()), c.text_begins) << text;
   EXPECT_TRUE(text.ends_with(c.text_ends)) << text;
-  EXPECT_TRUE(ShowsIcon(box, c.icon));
+  EXPECT_TRUE(WaitFor([&] { return ShowsIcon(box, c.icon); })) << "not the icon expected, or not drawn";
   EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << "OK is the only button";
 
   PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
