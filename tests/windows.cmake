@@ -76,6 +76,15 @@ target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_main_window zarnik_common
 zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at 144 dots per inch")
 gtest_discover_tests(ui_high_dpi_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
 
+# zarnik.exe started with a map or an option, its windows driven from a
+# test program.
+add_executable(start_tests ui/win32/start_win32_test.cpp)
+target_link_libraries(start_tests PRIVATE zarnik_engine zarnik_test_support zarnik_window_test_support
+                      GTest::gtest_main)
+target_compile_definitions(start_tests PRIVATE ZARNIK="Z:$<TARGET_FILE:zarnik>")
+add_dependencies(start_tests zarnik)
+gtest_discover_tests(start_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
+
 # zarnik.exe used as a person would, on a display of its own with a window
 # manager; screenshots beside those of the Linux build's session.
 add_test(NAME windows_session

@@ -15,7 +15,7 @@ EndAtOnce BadUsage(const std::string& why) {
 
 }  // namespace
 
-std::variant<OpenWindow, EndAtOnce> ReadCommandLine(int argc, const char* const* argv) {
+std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::string>& args) {
   CLI::App app{"Upgrades a BSP version 46 map file to version 47, in place, in a small window.", "zarnik"};
   app.set_version_flag("--version", std::string("zarnik ") + kProductVersion);
   app.footer(
@@ -25,8 +25,10 @@ std::variant<OpenWindow, EndAtOnce> ReadCommandLine(int argc, const char* const*
   std::string map_path;
   const CLI::Option* path_option = app.add_option("PATH", map_path, "The map file to choose at start")->type_name("");
 
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) return BadUsage(error.what());
     std::ostringstream out;

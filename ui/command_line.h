@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace zarnik {
 
@@ -24,6 +25,7 @@ struct EndAtOnce {
 
 inline constexpr int kExitBadUsage = 2;
 
-std::variant<OpenWindow, EndAtOnce> ReadCommandLine(int argc, const char* const* argv);
+// `args`: the program's name, then its arguments, as UTF-8.
+std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::string>& args);
 
 }  // namespace zarnik

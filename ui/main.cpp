@@ -1,25 +1,32 @@
 // zarnik: the desktop program.
 
 #include <exception>
-#include <iostream>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "build_info.h"
 #include "ui/command_line.h"
 #include "ui/form1.h"
 #include "ui/toolkit/display_check.h"
 #include "ui/toolkit/program.h"
+#include "ui/toolkit/start_up.h"
 
 namespace {
 
+void Say(const std::string& text, zarnik::ui::StartUpTextKind kind) {
+  zarnik::ui::ShowStartUpText(zarnik::kProductName, text, kind);
+}
+
 int Start(int argc, char** argv) {
-  const auto request = zarnik::ReadCommandLine(argc, argv);
+  const auto request = zarnik::ReadCommandLine(zarnik::ui::ProgramArguments(argc, argv));
   if (const auto* end = std::get_if<zarnik::EndAtOnce>(&request)) {
-    (end->exit_status == 0 ? std::cout : std::cerr) << end->text;
+    Say(end->text,
+        end->exit_status == 0 ? zarnik::ui::StartUpTextKind::kInformation : zarnik::ui::StartUpTextKind::kError);
     return end->exit_status;
   }
   if (const auto problem = zarnik::ui::DisplayUnavailable()) {
-    std::cerr << "zarnik: " << *problem << '\n';
+    Say("zarnik: " + *problem + '\n', zarnik::ui::StartUpTextKind::kError);
     return 1;
   }
   // The toolkit sees the program's name only: a map named like one of its
@@ -37,7 +44,7 @@ int main(int argc, char** argv) {
   try {
     return Start(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "zarnik: " << error.what() << '\n';
+    Say(std::string("zarnik: ") + error.what() + '\n', zarnik::ui::StartUpTextKind::kError);
     return 1;
   }
 }

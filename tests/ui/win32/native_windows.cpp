@@ -82,7 +82,15 @@ HWND Control(const std::string& window, const std::string& name) {
   return search.hwnd;
 }
 
-std::string TextOf(HWND hwnd) { return Narrow(ui::detail::WindowText(hwnd)); }
+// Sent rather than fetched with GetWindowText, which does not ask a window
+// of another process for its text.
+std::string TextOf(HWND hwnd) {
+  const auto length = static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
+  return Narrow(text);
+}
 
 std::string ClassOf(HWND hwnd) {
   std::array<wchar_t, 64> name{};

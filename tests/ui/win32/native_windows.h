@@ -20,6 +20,7 @@ HWND TopLevel(const std::string& name);
 int CountTopLevels(const std::string& name);
 HWND Control(const std::string& window, const std::string& name);
 
+// Windows of another process too.
 std::string TextOf(HWND hwnd);
 std::string ClassOf(HWND hwnd);
 bool HasStyle(HWND hwnd, LONG_PTR style);
