@@ -18,10 +18,17 @@ EndAtOnce BadUsage(const std::string& why) {
 std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::string>& args) {
   CLI::App app{"Upgrades a BSP version 46 map file to version 47, in place, in a small window.", "zarnik"};
   app.set_version_flag("--version", std::string("zarnik ") + kProductVersion);
+#ifdef _WIN32
+  // Shown in a message box, which wraps the lines to its own width.
+  app.footer(
+      "With PATH, the window opens with that map chosen, as if picked with Browse; Upgrade then rewrites it. For "
+      "cmd, PowerShell and batch work there is zarnik-cli.");
+#else
   app.footer(
       "With PATH, the window opens with that map chosen, as if picked with Browse;\n"
       "Upgrade then rewrites it. Without a graphical display zarnik ends at once\n"
       "with status 1. For shells and batch work there is zarnik-cli.");
+#endif
   std::string map_path;
   const CLI::Option* path_option = app.add_option("PATH", map_path, "The map file to choose at start")->type_name("");
 
