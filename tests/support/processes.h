@@ -36,6 +36,12 @@ StartedProcess StartProcess(const std::vector<std::string>& argv, const Environm
 // Waits for a started process and collects what it printed.
 ProcessResult WaitForProcess(const StartedProcess& process);
 
+#ifdef _WIN32
+// The same with UTF-16 arguments, which can hold what no UTF-8 text can:
+// half of a surrogate pair, alone.
+StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environment& extra = {});
+#endif
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& extra = {});
 
 #ifndef _WIN32

@@ -87,8 +87,14 @@ std::string ReadAll(HANDLE file) {
 }  // namespace
 
 StartedProcess StartProcess(const std::vector<std::string>& argv, const Environment& extra) {
+  std::vector<std::wstring> wide;
+  for (const std::string& arg : argv) wide.push_back(Wide(arg));
+  return StartProcess(wide, extra);
+}
+
+StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environment& extra) {
   std::wstring line;
-  for (const std::string& arg : argv) AppendQuoted(line, Wide(arg));
+  for (const std::wstring& arg : argv) AppendQuoted(line, arg);
   std::wstring environment = EnvironmentBlock(extra);
 
   StartedProcess process{nullptr, OutputFile(), OutputFile()};
@@ -101,7 +107,7 @@ StartedProcess StartProcess(const std::vector<std::string>& argv, const Environm
   PROCESS_INFORMATION started{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
                         environment.data(), nullptr, &startup, &started)) {
-    Fail("starting " + argv.at(0));
+    Fail("starting " + PathText(argv.at(0)));
   }
   ::CloseHandle(started.hThread);
   process.process = started.hProcess;

@@ -73,7 +73,7 @@ HWND ChildOf(HWND parent, const std::string& class_name, const char* text = null
 // still running then.
 class Zarnik {
  public:
-  explicit Zarnik(std::vector<std::string> args) : process_(Start(std::move(args))) {}
+  explicit Zarnik(std::vector<std::wstring> args) : process_(Start(std::move(args))) {}
   ~Zarnik() {
     if (!ended_) {
       TerminateProcess(process_.process, 99);
@@ -94,8 +94,8 @@ class Zarnik {
   }
 
  private:
-  static StartedProcess Start(std::vector<std::string> args) {
-    args.insert(args.begin(), ZARNIK);
+  static StartedProcess Start(std::vector<std::wstring> args) {
+    args.insert(args.begin(), PathFromText(ZARNIK).native());
     return StartProcess(args);
   }
 
@@ -146,7 +146,7 @@ bool ShowsIcon(HWND box, LPCWSTR icon) {
 
 struct StartUpTextCase {
   std::string name;
-  std::vector<std::string> args;
+  std::vector<std::wstring> args;
   int exit_status;
   LPCWSTR icon;
   std::string text_begins;
@@ -175,24 +175,30 @@ TEST_P(StartUpText, ShowsItsTextInAMessageBoxAndEndsWhenItIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpText,
                          testing::ValuesIn(std::vector<StartUpTextCase>{
-                             {"Version", {"--version"}, 0, IDI_INFORMATION, "zarnik 1.00.0004", "1.00.0004"},
+                             {"Version", {L"--version"}, 0, IDI_INFORMATION, "zarnik 1.00.0004", "1.00.0004"},
                              {"Help",
-                              {"--help"},
+                              {L"--help"},
                               0,
                               IDI_INFORMATION,
                               "Upgrades a BSP version 46 map file to version 47",
                               "For cmd, PowerShell and batch work there is zarnik-cli."},
                              {"UnknownOption",
-                              {"--frobnicate"},
+                              {L"--frobnicate"},
                               2,
                               IDI_ERROR,
                               "zarnik: The following argument was not expected: --frobnicate",
                               "(see zarnik --help)"},
                              {"UnknownOptionInCyrillic",
-                              {"--карта"},
+                              {L"--карта"},
                               2,
                               IDI_ERROR,
                               "zarnik: The following argument was not expected: --карта",
+                              "(see zarnik --help)"},
+                             {"MapNameWithHalfASurrogatePair",
+                              {L"m\xD83Dp.bsp"},
+                              2,
+                              IDI_ERROR,
+                              "zarnik: the map's name is not valid UTF-8: m\\xed\\xa0\\xbdp.bsp",
                               "(see zarnik --help)"},
                          }),
                          CaseName());
@@ -210,7 +216,7 @@ TEST_P(MapAtStart, IsChosenAndUpgraded) {
   const TempDir dir;
   const fs::path map = dir / PathFromText(GetParam().file_name);
   WriteFile(map, "IBSP.map body");
-  Zarnik zarnik({PathText(map)});
+  Zarnik zarnik({map.native()});
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (form = ShownWindow(zarnik.Id(), "", "Zarnik - Vantrel")) != nullptr; }));
   const HWND path_field = ChildOf(form, "Edit");
