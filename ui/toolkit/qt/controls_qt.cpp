@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <functional>
 #include <utility>
 
@@ -33,11 +35,47 @@ class ClickableLabel final : public QLabel {
   }
 };
 
+// Draws the focus as a frame inside the widget while it has the focus.
+void DrawFocusFrame(QWidget& widget, const QRect& inside) {
+  if (!widget.hasFocus()) return;
+  QStylePainter painter(&widget);
+  QStyleOptionFocusRect option;
+  option.initFrom(&widget);
+  option.rect = inside;
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+// A push button whose focus shows even when it is also the default button,
+// which Fusion draws the same way as the focus.
+class PushButtonWidget final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    DrawFocusFrame(*this, rect().adjusted(3, 3, -3, -3));
+  }
+};
+
+// A picture that can take the focus, and shows it.
+class FocusablePicture final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    DrawFocusFrame(*this, contentsRect());
+  }
+};
+
 template <typename Widget>
 std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec) {
   auto widget = std::make_unique<Widget>(owner.native().widget.get());
   widget->setObjectName(ToQString(spec.name));
   widget->setGeometry(ToPixels(spec.at));
+  if (!spec.accessible_name.empty()) widget->setAccessibleName(ToQString(spec.accessible_name));
   return std::make_unique<NativeControl>(NativeControl{std::move(widget)});
 }
 
@@ -52,6 +90,14 @@ namespace detail {
 
 void MarkDefault(NativeControl& button) { static_cast<QPushButton&>(*button.widget).setDefault(true); }
 
+void ShowFieldText(NativeControl& field, std::string_view text) {
+  auto& line = static_cast<QLineEdit&>(*field.widget);
+  line.setText(ToQString(text));
+  line.setCursorPosition(0);
+}
+
+void SetToolTip(NativeControl& control, std::string_view text) { control.widget->setToolTip(ToQString(text)); }
+
 }  // namespace detail
 
 Control::Control(std::unique_ptr<detail::NativeControl> native) : native_(std::move(native)) {}
@@ -61,7 +107,7 @@ void Control::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
 bool Control::Enabled() const { return native_->widget->isEnabled(); }
 
 PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view caption)
-    : Control(Make<QPushButton>(owner, spec)), owner_(owner) {
+    : Control(Make<PushButtonWidget>(owner, spec)), owner_(owner) {
   As<QPushButton>(*this).setText(ToQString(caption));
   As<QPushButton>(*this).setAutoDefault(false);
   QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { detail::Events::Clicked(*this); });
@@ -69,14 +115,11 @@ PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view 
 
 LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(Make<QLineEdit>(owner, spec)) {
   As<QLineEdit>(*this).setReadOnly(true);
+  // Nothing can be dropped into a locked field: a drop on it is the window's.
+  As<QLineEdit>(*this).setAcceptDrops(false);
 }
 
 std::string LockedTextBox::Text() const { return As<QLineEdit>(*this).text().toStdString(); }
-
-void LockedTextBox::SetText(std::string_view text) {
-  As<QLineEdit>(*this).setText(ToQString(text));
-  As<QLineEdit>(*this).setCursorPosition(0);
-}
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make<ClickableLabel>(owner, spec)) {
@@ -106,7 +149,14 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
 }
 
 std::string Label::Caption() const { return As<QLabel>(*this).text().toStdString(); }
-void Label::SetCaption(std::string_view caption) { As<QLabel>(*this).setText(ToQString(caption)); }
+
+void Label::SetCaption(std::string_view caption) {
+  QLabel& label = As<QLabel>(*this);
+  label.setText(ToQString(caption));
+  // A reader says a label's own text as its name unless it has another;
+  // then the text is what it describes.
+  if (!label.accessibleName().isEmpty()) label.setAccessibleDescription(label.text());
+}
 
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<ClickableLabel>(owner, spec)) {
   As<ClickableLabel>(*this).control = this;
@@ -116,7 +166,8 @@ Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Ma
   label.setCursor(Qt::ArrowCursor);
 }
 
-PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<QLabel>(owner, spec)) {
+PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
+    : Control(Make<FocusablePicture>(owner, spec)) {
   QLabel& label = As<QLabel>(*this);
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);

@@ -18,18 +18,32 @@ class Window;
 
 namespace detail {
 
-// The top-level widget behind a Window: turns Qt's close requests and keys
-// into the window's events.
+// The top-level widget behind a Window: turns Qt's close requests, keys and
+// drops into the window's events, and keeps the window centred once the
+// window manager has framed it.
 class WindowWidget final : public QWidget {
  public:
   explicit WindowWidget(Window& owner) : owner_(owner) {}
 
+  // Centres the window, its frame included, on its screen; again once the
+  // window manager reports the frame, which it adds only after the show.
+  void Centre();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void CentreOnceFramed();
+  void PlaceFrame();
+
   Window& owner_;
+  bool centre_when_framed_ = false;
 };
 
 struct NativeWindow {
