@@ -6,6 +6,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "ui/toolkit/backend.h"
@@ -35,38 +36,25 @@ class ClickableLabel final : public QLabel {
   }
 };
 
-// Draws the focus as a frame inside the widget while it has the focus.
-void DrawFocusFrame(QWidget& widget, const QRect& inside) {
-  if (!widget.hasFocus()) return;
-  QStylePainter painter(&widget);
-  QStyleOptionFocusRect option;
-  option.initFrom(&widget);
-  option.rect = inside;
-  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
-}
-
-// A push button whose focus shows even when it is also the default button,
-// which Fusion draws the same way as the focus.
-class PushButtonWidget final : public QPushButton {
+// A widget that draws a focus frame inside itself while it has the focus.
+// Fusion draws a button's focus as it draws the default button, so the
+// focus on the default button would not show, and draws none on a picture.
+template <typename Base>
+class FocusFramed final : public Base {
  public:
-  using QPushButton::QPushButton;
+  using Base::Base;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    QPushButton::paintEvent(event);
-    DrawFocusFrame(*this, rect().adjusted(3, 3, -3, -3));
-  }
-};
-
-// A picture that can take the focus, and shows it.
-class FocusablePicture final : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QLabel::paintEvent(event);
-    DrawFocusFrame(*this, contentsRect());
+    Base::paintEvent(event);
+    if (!this->hasFocus()) return;
+    // Inside a button's rounded edge; inside a picture's frame.
+    constexpr int kInset = std::is_base_of_v<QPushButton, Base> ? 3 : 0;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = this->contentsRect().adjusted(kInset, kInset, -kInset, -kInset);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
   }
 };
 
@@ -107,7 +95,7 @@ void Control::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
 bool Control::Enabled() const { return native_->widget->isEnabled(); }
 
 PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view caption)
-    : Control(Make<PushButtonWidget>(owner, spec)), owner_(owner) {
+    : Control(Make<FocusFramed<QPushButton>>(owner, spec)), owner_(owner) {
   As<QPushButton>(*this).setText(ToQString(caption));
   As<QPushButton>(*this).setAutoDefault(false);
   QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { detail::Events::Clicked(*this); });
@@ -167,7 +155,7 @@ Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Ma
 }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
-    : Control(Make<FocusablePicture>(owner, spec)) {
+    : Control(Make<FocusFramed<QLabel>>(owner, spec)) {
   QLabel& label = As<QLabel>(*this);
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);
