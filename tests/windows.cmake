@@ -65,7 +65,8 @@ add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
 target_link_libraries(zarnik_window_test_support PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
 
 add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
-                        ui/win32/map_chooser_win32_test.cpp ui/win32/win32_test_main.cpp)
+                        ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
+                        ui/win32/win32_test_main.cpp)
 target_link_libraries(ui_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_test_support
                       zarnik_window_test_support)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")

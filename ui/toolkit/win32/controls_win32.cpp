@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -129,6 +131,26 @@ void NativeControl::Layout() {
 
 void MarkDefault(NativeControl& button) { SendMessageW(button.hwnd, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE); }
 
+void ShowFieldText(NativeControl& field, std::string_view text) {
+  SetWindowTextW(field.hwnd, Widen(text).c_str());
+  SendMessageW(field.hwnd, EM_SETSEL, 0, 0);
+}
+
+void SetToolTip(NativeControl& control, std::string_view text) {
+  const HWND tips = control.window.ToolTips();
+  std::wstring wide = Widen(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = control.window.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
+  // The tip is made afresh; the tool control keeps its own copy of the text.
+  SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (wide.empty()) return;
+  tool.lpszText = wide.data();
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace detail
 
 Control::Control(std::unique_ptr<NativeControl> native) : native_(std::move(native)) {}
@@ -150,11 +172,6 @@ LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec)
 }
 
 std::string LockedTextBox::Text() const { return detail::Narrow(detail::WindowText(native().hwnd)); }
-
-void LockedTextBox::SetText(std::string_view text) {
-  SetWindowTextW(native().hwnd, Widen(text).c_str());
-  SendMessageW(native().hwnd, EM_SETSEL, 0, 0);
-}
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make(owner, spec,

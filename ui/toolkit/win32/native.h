@@ -86,6 +86,8 @@ struct NativeWindow {
   void Layout(UINT new_dpi);
   HBRUSH Background() const;
   NativeControl* ControlOf(HWND child) const;
+  // The window's tooltip control, made when first asked for.
+  HWND ToolTips();
 
   Window& owner;
   HWND hwnd = nullptr;
@@ -100,7 +102,8 @@ struct NativeWindow {
   IconHandle big_icon;
   IconHandle small_icon;
   std::vector<NativeControl*> controls;
-  HWND focus = nullptr;  // given back when the window is activated again
+  HWND focus = nullptr;      // given back when the window is activated again
+  HWND tool_tips = nullptr;  // owned by the window, and destroyed with it
   int next_control_id = 100;
 };
 
@@ -112,6 +115,8 @@ const wchar_t* WindowClassName();
 HWND HiddenOwner();
 bool IsProgramWindow(HWND window);
 bool ProgramEnding();
+// The program's window behind `hwnd`, a top-level window, or nullptr.
+NativeWindow* ProgramWindowOf(HWND hwnd);
 // Hands one message of the event loop to its window.
 void Dispatch(MSG& message);
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
