@@ -1,6 +1,6 @@
-// What the main window does beyond its buttons, through the real Win32
-// controls: files dropped on it by the shell, Enter and Space on a focused
-// button, and the path field's tooltip.
+// What the windows do beyond their buttons, through the real Win32
+// controls: files dropped by the shell, Enter and Space on a focused button,
+// the focus drawn, the path field's tooltip, and the banner's name.
 
 #include <windows.h>
 
@@ -205,6 +205,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathToolTip,
                              {"OneSpace", " ", ""},
                          }),
                          CaseName());
+
+// The control's pixels as it is drawn on the screen now.
+std::vector<DWORD> PixelsOf(HWND control) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(control, &client);
+  const HDC screen = GetDC(control);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const HGDIOBJ before = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, before);
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = client.right;
+  format.bmiHeader.biHeight = -client.bottom;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(client.right * client.bottom));
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(client.bottom), pixels.data(), &format, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(control, screen);
+  return pixels;
+}
+
+struct FocusCase {
+  std::string name;
+  std::string window;
+  std::string control;
+  std::string elsewhere;  // where the focus goes instead
+};
+
+std::ostream& operator<<(std::ostream& out, const FocusCase& c) { return out << c.name; }
+
+class FocusDrawn : public Window, public testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusDrawn, OnEveryControlThatTakesIt) {
+  const FocusCase& c = GetParam();
+  EnableWindow(Of("Command1"), TRUE);
+  if (c.window == "frmAbout") Click(Of("Image1"));
+  const HWND control = Control(c.window, c.control);
+  SetFocus(control);
+  LetEventsRun();
+  const std::vector<DWORD> focused = PixelsOf(control);
+  SetFocus(Control(c.window, c.elsewhere));
+  LetEventsRun();
+  EXPECT_NE(focused, PixelsOf(control));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusDrawn,
+                         testing::ValuesIn(std::vector<FocusCase>{
+                             {"Upgrade", "Form1", "Command1", "Command2"},
+                             {"PathField", "Form1", "Text1", "Command2"},
+                             {"Exit", "Form1", "Command2", "Command3"},
+                             {"Browse", "Form1", "Command3", "Command2"},
+                             {"OK", "frmAbout", "cmdOK", "Picture1"},
+                             {"Picture", "frmAbout", "Picture1", "cmdOK"},
+                         }),
+                         CaseName());
+
+// A screen reader names a static control by its text; the banner shows a
+// picture instead, and keeps its name there.
+TEST_F(Window, TheBannerCarriesItsNameForScreenReaders) {
+  EXPECT_EQ(TextOf(Of("Image1")), "About Zarnik");
+  EXPECT_NE(SendMessageW(Of("Image1"), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+}
 
 }  // namespace
 }  // namespace zarnik::test::win32

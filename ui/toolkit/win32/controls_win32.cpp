@@ -28,6 +28,29 @@ struct Creation {
   std::string_view text;
 };
 
+// A static control draws no focus; a picture box that takes the focus
+// draws it here, over the picture.
+LRESULT CALLBACK PictureBoxProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); break;
+    case WM_PAINT:
+      if (GetFocus() == hwnd) {
+        const LRESULT painted = DefSubclassProc(hwnd, message, wparam, lparam);
+        RECT inside;
+        GetClientRect(hwnd, &inside);
+        const HDC dc = GetDC(hwnd);
+        DrawFocusRect(dc, &inside);
+        ReleaseDC(hwnd, dc);
+        return painted;
+      }
+      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, PictureBoxProcedure, 0); break;
+    default: break;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, const Creation& how) {
   detail::NativeWindow& window = owner.native();
   auto control = std::make_unique<NativeControl>(window, how.kind, spec.at);
@@ -194,15 +217,19 @@ void Label::SetCaption(std::string_view caption) {
   CentreOneLine(native());
 }
 
+// A screen reader names a static control by its text, which a picture does
+// not show: the accessible name goes there.
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture)
-    : Control(Make(owner, spec, {ControlKind::Image, L"STATIC", SS_BITMAP | SS_NOTIFY, 0, ""})) {
+    : Control(Make(owner, spec, {ControlKind::Image, L"STATIC", SS_BITMAP | SS_NOTIFY, 0, spec.accessible_name})) {
   native().picture = picture;
   Ready(*this);
 }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
     : Control(Make(owner, spec,
-                   {ControlKind::PictureBox, L"STATIC", WS_TABSTOP | SS_ICON | SS_CENTERIMAGE, WS_EX_CLIENTEDGE, ""})) {
+                   {ControlKind::PictureBox, L"STATIC", WS_TABSTOP | SS_ICON | SS_CENTERIMAGE, WS_EX_CLIENTEDGE,
+                    spec.accessible_name})) {
+  SetWindowSubclass(native().hwnd, PictureBoxProcedure, 0, 0);
   native().picture = picture;
   Ready(*this);
 }

@@ -198,6 +198,8 @@ void CentreOnScreen(NativeWindow& window) {
 
 void ShowInFront(NativeWindow& window) {
   ShowWindow(window.hwnd, SW_SHOW);
+  // The focus is drawn from the start, not only once a key has been used.
+  SendMessageW(window.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   SetForegroundWindow(window.hwnd);
   if (window.focus != nullptr && GetActiveWindow() == window.hwnd) SetFocus(window.focus);
 }
