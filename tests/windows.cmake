@@ -99,3 +99,13 @@ add_test(NAME wine_map_archives
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/zip/wine_archive_test.py $<TARGET_FILE:zarnik-cli>
                  ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(wine_map_archives PROPERTIES TIMEOUT 300)
+
+# Files dragged onto zarnik.exe from a Linux program, which Wine hands on as
+# the shell's WM_DROPFILES. The drag source comes from the Linux build.
+set(ZARNIK_DRAG_SOURCE ${PROJECT_SOURCE_DIR}/build/default/tests/drag_source CACHE FILEPATH
+    "The Linux build's drag_source, which the drop test under Wine drags from")
+add_test(NAME windows_drop
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_drop.sh ${ZARNIK_WINE} $<TARGET_FILE:zarnik>
+                 ${ZARNIK_DRAG_SOURCE} ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(windows_drop PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_desktop
+                     ENVIRONMENT "WINEPREFIX=${ZARNIK_WINE_PREFIX};WINEDEBUG=-all;LANG=C.UTF-8")

@@ -13,28 +13,6 @@ DRAG_SOURCE=$2
 SHOTS=$3
 source "$(dirname "$0")/x_session.sh"
 
-# Drags these items from the drag source onto the main window's status
-# line and drops them there; prints what the source was told was done.
-drag_onto_main() {
-  "$DRAG_SOURCE" "$@" >"$work/drag.out" 2>"$work/drag.log" &
-  local source_pid=$!
-  pids+=("$source_pid")
-  wait_for visible_window "Drag source" || fail "the drag source did not appear"
-  local source
-  source=$(visible_window "Drag source")
-  sleep 0.3
-  xdotool mousemove --window "$source" 80 40 mousedown 1
-  sleep 0.3
-  for x in 60 100 140 180; do
-    xdotool mousemove --window "$main" "$x" 48
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  wait_for not_running "$source_pid" || fail "the drag did not end: $(cat "$work/drag.log")"
-  cat "$work/drag.out"
-}
-
 printf 'IBSP.\000\001 another map' >"$work/other.bsp"
 start_display
 start_zarnik

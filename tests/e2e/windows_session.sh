@@ -13,16 +13,6 @@ ZARNIK=$2
 SHOTS=$3
 source "$(dirname "$0")/x_session.sh"
 
-# Client-area pixels of the main window (368 x 107 at 96 dots per inch) to
-# pixels of its X window, which under Wine holds the caption and borders too.
-client_click() {
-  local width height
-  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
-  width=$WIDTH height=$HEIGHT
-  local border=$(((width - 368) / 2))
-  click "$main" $(($1 + border)) $(($2 + height - 107 - border))
-}
-
 start_display
 "$WINE" "$ZARNIK" 2>"$work/zarnik.log" &
 app=$!
@@ -31,6 +21,7 @@ wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appe
 main=$(visible_window "Zarnik - Vantrel")
 sleep 0.5
 import -window "$main" "$SHOTS/main-window-start.png"
+check_centred "$main" "main window"
 
 client_click 320 18  # Browse
 wait_for visible_window "Open" || fail "Browse did not open the file dialog"

@@ -71,6 +71,39 @@ check_centred() {
   echo "the $name's frame: ${frame_width}x${frame_height} at $frame_x,$frame_y on a ${screen_width}x${screen_height} screen"
 }
 
+# Drags these items from the program DRAG_SOURCE (tests/e2e/drag_source.cpp)
+# onto the main window's status line and drops them there, over X's drag
+# and drop; prints what the source was told was done.
+drag_onto_main() {
+  "$DRAG_SOURCE" "$@" >"$work/drag.out" 2>"$work/drag.log" &
+  local source_pid=$!
+  pids+=("$source_pid")
+  wait_for visible_window "Drag source" || fail "the drag source did not appear"
+  local source
+  source=$(visible_window "Drag source")
+  sleep 0.3
+  xdotool mousemove --window "$source" 80 40 mousedown 1
+  sleep 0.3
+  for x in 60 100 140 180; do
+    xdotool mousemove --window "$main" "$x" 48
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  wait_for not_running "$source_pid" || fail "the drag did not end: $(cat "$work/drag.log")"
+  cat "$work/drag.out"
+}
+
+# Client-area pixels of the main window (368 x 107 at 96 dots per inch) to
+# pixels of its X window, which under Wine holds the caption and borders too.
+client_click() {
+  local width height
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  local border=$(((width - 368) / 2))
+  click "$main" $(($1 + border)) $(($2 + height - 107 - border))
+}
+
 # Starts zarnik with these arguments, waits for its main window and sets
 # `app` (its process) and `main` (the window).
 start_zarnik() {
