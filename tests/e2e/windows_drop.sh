@@ -18,12 +18,7 @@ source "$(dirname "$0")/x_session.sh"
 [[ -x $DRAG_SOURCE ]] || fail "no drag source at $DRAG_SOURCE: build the default preset first"
 printf 'IBSP.\000\001 another map' >"$work/other.bsp"
 start_display
-"$WINE" "$ZARNIK" 2>"$work/zarnik.log" &
-app=$!
-pids+=("$app")
-wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appear"
-main=$(visible_window "Zarnik - Vantrel")
-sleep 0.5
+start_zarnik
 
 # Wine takes any files while they are dragged; the window refuses two when
 # they are dropped.
@@ -42,10 +37,5 @@ wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the dropped map is
 sleep 0.3
 import -window "$main" "$SHOTS/windows-map-dropped-upgraded.png"
 
-xdotool windowactivate --sync "$main"
-client_click 196 84  # Exit
-wait_for not_running "$app" || fail "Exit did not end the program"
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || fail "zarnik.exe ended with status $status: $(cat "$work/zarnik.log")"
+exit_zarnik
 echo "windows drop: two files refused, one map taken and upgraded; screenshots in $SHOTS"

@@ -105,9 +105,14 @@ client_click() {
 }
 
 # Starts zarnik with these arguments, waits for its main window and sets
-# `app` (its process) and `main` (the window).
+# `app` (its process) and `main` (the window). With WINE set, ZARNIK is
+# zarnik.exe and runs under it.
 start_zarnik() {
-  XDG_RUNTIME_DIR=$work "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  if [[ -n ${WINE:-} ]]; then
+    "$WINE" "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  else
+    XDG_RUNTIME_DIR=$work "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  fi
   app=$!
   pids+=("$app")
   wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appear"
@@ -115,10 +120,15 @@ start_zarnik() {
   sleep 0.5
 }
 
-# Presses Exit and checks that zarnik ended with status 0.
+# Presses Exit and checks that zarnik ended with status 0. Under Wine the
+# window's pixels hold its frame too, so Exit is found by client_click.
 exit_zarnik() {
   xdotool windowactivate --sync "$main"
-  click "$main" 196 84
+  if [[ -n ${WINE:-} ]]; then
+    client_click 196 84
+  else
+    click "$main" 196 84
+  fi
   wait_for not_running "$app" || fail "Exit did not end the program"
   local status=0
   wait "$app" || status=$?
