@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -39,11 +40,16 @@ class WindowWidget final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void CentreOnceFramed();
+  void KeepCentred();
+  QPoint CentredCorner() const;  // of the frame
   void PlaceFrame();
 
   Window& owner_;
-  bool centre_when_framed_ = false;
+  // While the window settles after its first show, a move that leaves its
+  // frame off centre (the window manager framing it) is undone, a few
+  // times at most.
+  int placements_left_ = 0;
+  QElapsedTimer shown_;
 };
 
 struct NativeWindow {

@@ -94,7 +94,7 @@ void WindowWidget::dropEvent(QDropEvent* event) {
 
 void WindowWidget::Centre() {
   PlaceFrame();
-  centre_when_framed_ = true;
+  placements_left_ = 3;
 }
 
 // Some platforms know the frame once the window is shown, after this event
@@ -102,33 +102,43 @@ void WindowWidget::Centre() {
 // moving the window into it.
 void WindowWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  QMetaObject::invokeMethod(this, &WindowWidget::CentreOnceFramed, Qt::QueuedConnection);
+  if (!shown_.isValid()) shown_.start();
+  QMetaObject::invokeMethod(this, &WindowWidget::KeepCentred, Qt::QueuedConnection);
 }
 
 void WindowWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  CentreOnceFramed();
+  KeepCentred();
 }
 
-void WindowWidget::CentreOnceFramed() {
+void WindowWidget::KeepCentred() {
   // A move before the show is Qt's own, of a window with no frame yet.
-  if (!centre_when_framed_ || !isVisible() || windowHandle()->frameMargins().isNull()) return;
-  centre_when_framed_ = false;
+  if (placements_left_ == 0 || !isVisible() || windowHandle()->frameMargins().isNull()) return;
+  // Later moves are the user's.
+  constexpr qint64 kSettlingMs = 1000;
+  if (shown_.elapsed() > kSettlingMs) {
+    placements_left_ = 0;
+    return;
+  }
+  if (windowHandle()->framePosition() == CentredCorner()) return;
+  --placements_left_;
   PlaceFrame();
 }
 
-void WindowWidget::PlaceFrame() {
+QPoint WindowWidget::CentredCorner() const {
   const QRect screen = this->screen()->availableGeometry();
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   const QSize outer = size().grownBy(frame);
-  const QPoint corner(screen.x() + (screen.width() - outer.width()) / 2,
-                      screen.y() + (screen.height() - outer.height()) / 2);
+  return {screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2};
+}
+
+void WindowWidget::PlaceFrame() {
   // Before its first show the window has no native window and no frame
   // yet; move() then places the corner of the frame to come.
   if (windowHandle() != nullptr) {
-    windowHandle()->setFramePosition(corner);
+    windowHandle()->setFramePosition(CentredCorner());
   } else {
-    move(corner);
+    move(CentredCorner());
   }
 }
 
