@@ -68,7 +68,7 @@ add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_w
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
                         ui/win32/win32_test_main.cpp)
 target_link_libraries(ui_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_test_support
-                      zarnik_window_test_support)
+                      zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
 

@@ -1,10 +1,11 @@
 // What the windows do beyond their buttons, through the real Win32
 // controls: files dropped by the shell, Enter and Space on a focused button,
-// the focus drawn, the path field's tooltip, and the banner's name.
+// the focus drawn, the path field's tooltip, and what a screen reader hears.
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "build_info.h"
 #include "engine/path_text.h"
 #include "native_windows.h"
 #include "support/case_name.h"
@@ -267,11 +269,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, FocusDrawn,
                          }),
                          CaseName());
 
-// A screen reader names a static control by its text; the banner shows a
-// picture instead, and keeps its name there.
-TEST_F(Window, TheBannerCarriesItsNameForScreenReaders) {
-  EXPECT_EQ(TextOf(Of("Image1")), "About Zarnik");
-  EXPECT_NE(SendMessageW(Of("Image1"), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+// What a screen reader asks the control for, as it asks.
+std::string Ask(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*question)(VARIANT, BSTR*)) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&accessible)))) {
+    return "(no accessible object)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR answer = nullptr;
+  const HRESULT result = (accessible->*question)(self, &answer);
+  accessible->Release();
+  if (FAILED(result) || answer == nullptr) return "(no answer)";
+  const std::string text = ui::detail::Narrow(answer);
+  SysFreeString(answer);
+  return text;
+}
+
+struct NameCase {
+  std::string name;
+  std::string window;
+  std::string control;
+  std::string accessible_name;
+  std::string description;  // "" when none is looked for
+};
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c.name; }
+
+class AccessibleName : public Window, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(AccessibleName, TellsAReaderWhatTheControlIs) {
+  const NameCase& c = GetParam();
+  if (c.window == "frmAbout") Click(Of("Image1"));
+  const HWND control = Control(c.window, c.control);
+  EXPECT_EQ(Ask(control, &IAccessible::get_accName), c.accessible_name);
+  if (!c.description.empty()) {
+    EXPECT_EQ(Ask(control, &IAccessible::get_accDescription), c.description);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccessibleName,
+                         testing::ValuesIn(std::vector<NameCase>{
+                             {"PathField", "Form1", "Text1", "Map file", ""},
+                             {"StatusLine", "Form1", "Label1", "Status", kStartText},
+                             {"Banner", "Form1", "Image1", "About Zarnik", ""},
+                             {"Link", "frmAbout", "Label1", "The maker's web page", kMakerUrl},
+                         }),
+                         CaseName());
+
+TEST_F(Window, TheStatusLineDescribesWhatItSaysNow) {
+  form_.ChooseMap("C:\\maps\\map.bsp");
+  EXPECT_EQ(Ask(Of("Label1"), &IAccessible::get_accDescription), kAfterBrowseText);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,22 @@ struct Creation {
   std::string_view text;
 };
 
-// A static control draws no focus; a picture box that takes the focus
-// draws it here, over the picture.
-LRESULT CALLBACK PictureBoxProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+// What the standard controls do not do themselves: answer a screen reader
+// with the control's accessible name, and draw the focus on a picture box.
+LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  const auto& control = *reinterpret_cast<const NativeControl*>(data);
   switch (message) {
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lparam) == OBJID_CLIENT && !control.accessible_name.empty()) {
+        return detail::AnswerAccessibleObject(control, wparam);
+      }
+      break;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); break;
+    case WM_KILLFOCUS:
+      if (control.kind == ControlKind::PictureBox) InvalidateRect(hwnd, nullptr, TRUE);
+      break;
     case WM_PAINT:
-      if (GetFocus() == hwnd) {
+      if (control.kind == ControlKind::PictureBox && GetFocus() == hwnd) {
         const LRESULT painted = DefSubclassProc(hwnd, message, wparam, lparam);
         RECT inside;
         GetClientRect(hwnd, &inside);
@@ -45,7 +54,7 @@ LRESULT CALLBACK PictureBoxProcedure(HWND hwnd, UINT message, WPARAM wparam, LPA
         return painted;
       }
       break;
-    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, PictureBoxProcedure, 0); break;
+    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, ControlProcedure, 0); break;
     default: break;
   }
   return DefSubclassProc(hwnd, message, wparam, lparam);
@@ -62,6 +71,8 @@ std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, cons
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), std::string(spec.name));
   }
   detail::SetObjectName(control->hwnd, spec.name);
+  control->accessible_name = Widen(spec.accessible_name);
+  SetWindowSubclass(control->hwnd, ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(control.get()));
   return control;
 }
 
@@ -217,19 +228,15 @@ void Label::SetCaption(std::string_view caption) {
   CentreOneLine(native());
 }
 
-// A screen reader names a static control by its text, which a picture does
-// not show: the accessible name goes there.
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture)
-    : Control(Make(owner, spec, {ControlKind::Image, L"STATIC", SS_BITMAP | SS_NOTIFY, 0, spec.accessible_name})) {
+    : Control(Make(owner, spec, {ControlKind::Image, L"STATIC", SS_BITMAP | SS_NOTIFY, 0, ""})) {
   native().picture = picture;
   Ready(*this);
 }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
     : Control(Make(owner, spec,
-                   {ControlKind::PictureBox, L"STATIC", WS_TABSTOP | SS_ICON | SS_CENTERIMAGE, WS_EX_CLIENTEDGE,
-                    spec.accessible_name})) {
-  SetWindowSubclass(native().hwnd, PictureBoxProcedure, 0, 0);
+                   {ControlKind::PictureBox, L"STATIC", WS_TABSTOP | SS_ICON | SS_CENTERIMAGE, WS_EX_CLIENTEDGE, ""})) {
   native().picture = picture;
   Ready(*this);
 }

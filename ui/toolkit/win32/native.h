@@ -61,7 +61,8 @@ struct NativeControl {
   const ControlKind kind;
   const Placement at;
   HWND hwnd = nullptr;
-  Control* control = nullptr;  // told of clicks
+  Control* control = nullptr;    // told of clicks
+  std::wstring accessible_name;  // "": the system's own name for the control
 
   // Labels.
   std::optional<Colour> fore_color;
@@ -106,6 +107,10 @@ struct NativeWindow {
   HWND tool_tips = nullptr;  // owned by the window, and destroyed with it
   int next_control_id = 100;
 };
+
+// The accessible object a screen reader asks a control with an accessible
+// name for, as the answer to WM_GETOBJECT.
+LRESULT AnswerAccessibleObject(const NativeControl& control, WPARAM wparam);
 
 // The program's state.
 HINSTANCE Instance();
