@@ -23,7 +23,7 @@ frmAbout::frmAbout()
                     ui::LabelStyle("Warning: Use this product at your own risk!! We will not be held responsible "
                                    "for any damages to the software or hardware caused by this program!!  ")
                         .ForeColor(kBlack)),
-      Label1(*this, {"Label1", {3480, 1200, 2175, 255}},
+      Label1(*this, {"Label1", {3480, 1200, 2175, 255}, "The maker's web page"},
              ui::LabelStyle(kMakerUrl)
                  .Centred()
                  .ForeColor(kLinkBlue)

@@ -65,9 +65,10 @@ add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
 target_link_libraries(zarnik_window_test_support PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
 
 add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
-                        ui/win32/map_chooser_win32_test.cpp ui/win32/win32_test_main.cpp)
+                        ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
+                        ui/win32/win32_test_main.cpp)
 target_link_libraries(ui_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_test_support
-                      zarnik_window_test_support)
+                      zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
 
@@ -98,3 +99,13 @@ add_test(NAME wine_map_archives
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/zip/wine_archive_test.py $<TARGET_FILE:zarnik-cli>
                  ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(wine_map_archives PROPERTIES TIMEOUT 300)
+
+# Files dragged onto zarnik.exe from a Linux program, which Wine hands on as
+# the shell's WM_DROPFILES. The drag source comes from the Linux build.
+set(ZARNIK_DRAG_SOURCE ${PROJECT_SOURCE_DIR}/build/default/tests/drag_source CACHE FILEPATH
+    "The Linux build's drag_source, which the drop test under Wine drags from")
+add_test(NAME windows_drop
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_drop.sh ${ZARNIK_WINE} $<TARGET_FILE:zarnik>
+                 ${ZARNIK_DRAG_SOURCE} ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(windows_drop PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_desktop
+                     ENVIRONMENT "WINEPREFIX=${ZARNIK_WINE_PREFIX};WINEDEBUG=-all;LANG=C.UTF-8")

@@ -23,7 +23,8 @@ LINK_POINTER, BANNER_GIF = 2, 3
 # What every Windows 10 and 11 has; a runtime DLL of the compiler
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) would have to be shipped.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll",
-               "comctl32.dll", "comdlg32.dll", "gdiplus.dll", "ole32.dll", "shlwapi.dll", "uxtheme.dll", "ws2_32.dll"}
+               "comctl32.dll", "comdlg32.dll", "gdiplus.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll", "shlwapi.dll",
+               "uxtheme.dll", "ws2_32.dll"}
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"

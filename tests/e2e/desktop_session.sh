@@ -2,7 +2,8 @@
 # Uses the real zarnik as a person would: on a virtual X display with a
 # window manager, driven by mouse and keyboard through xdotool. Upgrades a
 # map chosen in the open-file dialog, opens and closes the About box, exits,
-# and leaves screenshots of both windows in SCREENSHOT_FOLDER.
+# and leaves screenshots of both windows in SCREENSHOT_FOLDER. Both windows
+# must open with their frames centred on the screen.
 #
 # Usage: desktop_session.sh ZARNIK SCREENSHOT_FOLDER
 set -euo pipefail
@@ -14,6 +15,8 @@ source "$(dirname "$0")/x_session.sh"
 start_display
 start_zarnik
 import -frame -window "$main" "$SHOTS/main-window-start.png"
+check_centred "$main" "main window"
+import -window root "$SHOTS/main-window-centred.png"
 
 # Browse (the button's centre, in pixels inside the window), type the
 # map's path into the dialog and press Enter.

@@ -13,24 +13,10 @@ ZARNIK=$2
 SHOTS=$3
 source "$(dirname "$0")/x_session.sh"
 
-# Client-area pixels of the main window (368 x 107 at 96 dots per inch) to
-# pixels of its X window, which under Wine holds the caption and borders too.
-client_click() {
-  local width height
-  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
-  width=$WIDTH height=$HEIGHT
-  local border=$(((width - 368) / 2))
-  click "$main" $(($1 + border)) $(($2 + height - 107 - border))
-}
-
 start_display
-"$WINE" "$ZARNIK" 2>"$work/zarnik.log" &
-app=$!
-pids+=("$app")
-wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appear"
-main=$(visible_window "Zarnik - Vantrel")
-sleep 0.5
+start_zarnik
 import -window "$main" "$SHOTS/main-window-start.png"
+check_centred "$main" "main window"
 
 client_click 320 18  # Browse
 wait_for visible_window "Open" || fail "Browse did not open the file dialog"
@@ -49,10 +35,5 @@ import -window "$main" "$SHOTS/main-window.png"
 
 about_box_round_trip client_click 300 87  # the banner
 
-xdotool windowactivate --sync "$main"
-client_click 196 84  # Exit
-wait_for not_running "$app" || fail "Exit did not end the program"
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || fail "zarnik.exe ended with status $status: $(cat "$work/zarnik.log")"
+exit_zarnik
 echo "windows session: map upgraded, About box opened and closed, program ended; screenshots in $SHOTS"

@@ -49,10 +49,70 @@ start_display() {
   wait_for test -e "$work/openbox-ready" || fail "openbox did not start"
 }
 
+# Fails unless the window's outer frame, as the window manager reports it,
+# is centred on the screen to the pixel.
+check_centred() {
+  local window=$1 name=$2 left right top bottom x y width height screen_width screen_height
+  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  [[ -n $bottom ]] || fail "the window manager reports no frame for the $name"
+  x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+  width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+  height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+  screen_width=$(xwininfo -root | awk '/Width:/ {print $2}')
+  screen_height=$(xwininfo -root | awk '/Height:/ {print $2}')
+  local frame_x=$((x - left)) frame_y=$((y - top)) frame_width=$((width + left + right))
+  local frame_height=$((height + top + bottom))
+  local off_x=$((2 * frame_x + frame_width - screen_width)) off_y=$((2 * frame_y + frame_height - screen_height))
+  if ((off_x < -1 || off_x > 1 || off_y < -1 || off_y > 1)); then
+    fail "the $name's frame, ${frame_width}x${frame_height} at $frame_x,$frame_y, is not centred on the" \
+      "${screen_width}x${screen_height} screen"
+  fi
+  echo "the $name's frame: ${frame_width}x${frame_height} at $frame_x,$frame_y on a ${screen_width}x${screen_height} screen"
+}
+
+# Drags these items from the program DRAG_SOURCE (tests/e2e/drag_source.cpp)
+# onto the main window's status line and drops them there, over X's drag
+# and drop; prints what the source was told was done.
+drag_onto_main() {
+  "$DRAG_SOURCE" "$@" >"$work/drag.out" 2>"$work/drag.log" &
+  local source_pid=$!
+  pids+=("$source_pid")
+  wait_for visible_window "Drag source" || fail "the drag source did not appear"
+  local source
+  source=$(visible_window "Drag source")
+  sleep 0.3
+  xdotool mousemove --window "$source" 80 40 mousedown 1
+  sleep 0.3
+  for x in 60 100 140 180; do
+    xdotool mousemove --window "$main" "$x" 48
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  wait_for not_running "$source_pid" || fail "the drag did not end: $(cat "$work/drag.log")"
+  cat "$work/drag.out"
+}
+
+# Client-area pixels of the main window (368 x 107 at 96 dots per inch) to
+# pixels of its X window, which under Wine holds the caption and borders too.
+client_click() {
+  local width height
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  local border=$(((width - 368) / 2))
+  click "$main" $(($1 + border)) $(($2 + height - 107 - border))
+}
+
 # Starts zarnik with these arguments, waits for its main window and sets
-# `app` (its process) and `main` (the window).
+# `app` (its process) and `main` (the window). With WINE set, ZARNIK is
+# zarnik.exe and runs under it.
 start_zarnik() {
-  XDG_RUNTIME_DIR=$work "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  if [[ -n ${WINE:-} ]]; then
+    "$WINE" "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  else
+    XDG_RUNTIME_DIR=$work "$ZARNIK" "$@" 2>"$work/zarnik.log" &
+  fi
   app=$!
   pids+=("$app")
   wait_for visible_window "Zarnik - Vantrel" || fail "the main window did not appear"
@@ -60,10 +120,15 @@ start_zarnik() {
   sleep 0.5
 }
 
-# Presses Exit and checks that zarnik ended with status 0.
+# Presses Exit and checks that zarnik ended with status 0. Under Wine the
+# window's pixels hold its frame too, so Exit is found by client_click.
 exit_zarnik() {
   xdotool windowactivate --sync "$main"
-  click "$main" 196 84
+  if [[ -n ${WINE:-} ]]; then
+    client_click 196 84
+  else
+    click "$main" 196 84
+  fi
   wait_for not_running "$app" || fail "Exit did not end the program"
   local status=0
   wait "$app" || status=$?
@@ -78,6 +143,7 @@ about_box_round_trip() {
   local about
   about=$(visible_window "Zarnik - About")
   sleep 0.5
+  check_centred "$about" "About box"
   import -frame -window "$about" "$SHOTS/about-box.png"
   xdotool windowactivate --sync "$about"
   xdotool key Escape

@@ -2,13 +2,17 @@
 
 // Where the layer meets a backend (ui/toolkit/qt/, ui/toolkit/win32/). The
 // layer keeps the behaviour that is the same on every toolkit: a window's
-// first show, Enter and Escape, deferred destruction, the top-level handler.
+// first show, Enter and Escape, which drops a window takes, deferred
+// destruction, the top-level handler.
 // A backend supplies the native primitives below it and reports the user's
 // actions through Events.
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "ui/toolkit/dropped_file.h"
 
 namespace zarnik::ui {
 
@@ -27,7 +31,13 @@ void Hide(NativeWindow& window);
 void ApplyTabOrder(NativeWindow& window, const std::vector<Control*>& order);
 bool CanTakeFocus(const NativeControl& control);  // enabled and reached by Tab
 void Focus(NativeControl& control);
+bool HasFocus(const NativeControl& control);
 void MarkDefault(NativeControl& button);  // drawn as the window's default button
+// The field shows `text` from its beginning.
+void ShowFieldText(NativeControl& field, std::string_view text);
+void SetToolTip(NativeControl& control, std::string_view text);  // "" for none
+// From now on the window reports what is dragged over it and dropped on it.
+void AcceptDrops(NativeWindow& window);
 
 // Runs `work` once the current handler has returned.
 void Defer(std::function<void()> work);
@@ -41,10 +51,15 @@ std::string ProgramName();
 // What a backend reports.
 struct Events {
   static void CloseRequested(Window& window);
-  // Press the window's default or cancel button; false when it has none
-  // that is enabled, and the key is the focused control's to handle.
+  // Press the focused button (Enter only) or else the window's default or
+  // cancel button; false when there is none that is enabled, and the key is
+  // the focused control's to handle.
   static bool EnterPressed(Window& window);
   static bool EscapePressed(Window& window);
+  // Whether the window takes these items when they are dropped; the
+  // backend shows the answer in the pointer while they are dragged.
+  static bool DragEntered(Window& window, const std::vector<DraggedItem>& items);
+  static void Dropped(Window& window, const std::vector<DraggedItem>& items);
   static void Clicked(Control& control);
 };
 

@@ -15,6 +15,12 @@ void PushButton::SetDefaultAndCancel() {
   owner_.cancel_button_ = this;
 }
 
+void LockedTextBox::SetText(std::string_view text) {
+  detail::ShowFieldText(native(), text);
+  // A text of spaces only has nothing to show.
+  detail::SetToolTip(native(), text.find_first_not_of(' ') == std::string_view::npos ? std::string_view() : text);
+}
+
 void Label::OnClick(std::function<void()> handler) { SetClickHandler(std::move(handler)); }
 void Image::OnClick(std::function<void()> handler) { SetClickHandler(std::move(handler)); }
 

@@ -20,6 +20,9 @@ struct Events;
 struct ControlSpec {
   std::string_view name;  // the designer's name, also the native object's name
   Placement at;
+  // What a screen reader calls the control when its own text does not say
+  // it; for a label, its caption is then read as the description.
+  std::string_view accessible_name = {};
 };
 
 class Control {
@@ -56,6 +59,7 @@ class PushButton final : public Control {
 };
 
 // A single-line text field that the user cannot edit but the program can.
+// It shows the beginning of a long text, and all of it in its tooltip.
 class LockedTextBox final : public Control {
  public:
   LockedTextBox(Window& owner, const ControlSpec& spec);

@@ -37,6 +37,11 @@ void Window::SetTabOrder(std::initializer_list<Control*> order) {
   detail::ApplyTabOrder(*native_, tab_order_);
 }
 
+void Window::OnFileDropped(std::function<void(std::string_view path)> handler) {
+  on_file_dropped_ = std::move(handler);
+  detail::AcceptDrops(*native_);
+}
+
 void Window::FocusFirstControl() {
   for (Control* control : tab_order_) {
     if (detail::CanTakeFocus(control->native())) {
@@ -44,6 +49,13 @@ void Window::FocusFirstControl() {
       return;
     }
   }
+}
+
+PushButton* Window::FocusedButton() const {
+  for (Control* control : tab_order_) {
+    if (detail::HasFocus(control->native())) return dynamic_cast<PushButton*>(control);
+  }
+  return nullptr;
 }
 
 namespace detail {
@@ -61,8 +73,22 @@ void Events::CloseRequested(Window& window) {
   RunHandler([&window] { window.Form_QueryUnload(); });
 }
 
-bool Events::EnterPressed(Window& window) { return Press(window.default_button_); }
+bool Events::EnterPressed(Window& window) {
+  // As on Windows, Enter presses the focused button, as Space does.
+  if (PushButton* focused = window.FocusedButton()) return Press(focused);
+  return Press(window.default_button_);
+}
+
 bool Events::EscapePressed(Window& window) { return Press(window.cancel_button_); }
+
+bool Events::DragEntered(Window& window, const std::vector<DraggedItem>& items) {
+  return window.on_file_dropped_ && DroppedFile(items);
+}
+
+void Events::Dropped(Window& window, const std::vector<DraggedItem>& items) {
+  if (!window.on_file_dropped_) return;
+  if (const auto path = DroppedFile(items)) RunHandler([&] { window.on_file_dropped_(*path); });
+}
 
 void Events::Clicked(Control& control) {
   if (control.on_click_) RunHandler(control.on_click_);

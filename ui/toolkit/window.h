@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/toolkit/units.h"
@@ -58,6 +59,11 @@ class Window {
   // take the focus has it when the window first opens.
   void SetTabOrder(std::initializer_list<Control*> order);
 
+  // Dropping one local file onto the window, not a folder, calls `handler`
+  // with its UTF-8 path. Several items, a folder or anything else is refused
+  // while it is dragged and changes nothing.
+  void OnFileDropped(std::function<void(std::string_view path)> handler);
+
   NativeHandle Handle() const;
 
   detail::NativeWindow& native() const { return *native_; }
@@ -72,6 +78,7 @@ class Window {
   friend class PushButton;
 
   void FocusFirstControl();
+  PushButton* FocusedButton() const;
 
   std::unique_ptr<detail::NativeWindow> native_;
   std::function<void()> destroy_;
@@ -82,6 +89,7 @@ class Window {
   std::vector<Control*> tab_order_;
   PushButton* default_button_ = nullptr;  // Enter
   PushButton* cancel_button_ = nullptr;   // Escape
+  std::function<void(std::string_view)> on_file_dropped_;
 };
 
 }  // namespace zarnik::ui

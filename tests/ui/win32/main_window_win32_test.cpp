@@ -119,11 +119,11 @@ TEST_F(MainWindow, TabGoesUpgradePathExitBrowse) {
   EXPECT_EQ(GetFocus(), Of("Text1"));
 }
 
-TEST_F(MainWindow, EnterAndEscapeDoNothing) {
+TEST_F(MainWindow, EnterAndEscapeOnThePathFieldDoNothing) {
   AsAfterBrowse(" ");
-  SetFocus(Of("Command2"));
-  PressKey(Of("Command2"), VK_RETURN);
-  PressKey(Of("Command2"), VK_ESCAPE);
+  SetFocus(Of("Text1"));
+  PressKey(Of("Text1"), VK_RETURN);
+  PressKey(Of("Text1"), VK_ESCAPE);
   EXPECT_TRUE(IsWindowVisible(Form()));
   EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
 }

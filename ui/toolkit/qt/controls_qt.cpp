@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "ui/toolkit/backend.h"
@@ -33,11 +36,34 @@ class ClickableLabel final : public QLabel {
   }
 };
 
+// A widget that draws a focus frame inside itself while it has the focus.
+// Fusion draws a button's focus as it draws the default button, so the
+// focus on the default button would not show, and draws none on a picture.
+template <typename Base>
+class FocusFramed final : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    Base::paintEvent(event);
+    if (!this->hasFocus()) return;
+    // Inside a button's rounded edge; inside a picture's frame.
+    constexpr int kInset = std::is_base_of_v<QPushButton, Base> ? 3 : 0;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = this->contentsRect().adjusted(kInset, kInset, -kInset, -kInset);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+  }
+};
+
 template <typename Widget>
 std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec) {
   auto widget = std::make_unique<Widget>(owner.native().widget.get());
   widget->setObjectName(ToQString(spec.name));
   widget->setGeometry(ToPixels(spec.at));
+  if (!spec.accessible_name.empty()) widget->setAccessibleName(ToQString(spec.accessible_name));
   return std::make_unique<NativeControl>(NativeControl{std::move(widget)});
 }
 
@@ -52,6 +78,14 @@ namespace detail {
 
 void MarkDefault(NativeControl& button) { static_cast<QPushButton&>(*button.widget).setDefault(true); }
 
+void ShowFieldText(NativeControl& field, std::string_view text) {
+  auto& line = static_cast<QLineEdit&>(*field.widget);
+  line.setText(ToQString(text));
+  line.setCursorPosition(0);
+}
+
+void SetToolTip(NativeControl& control, std::string_view text) { control.widget->setToolTip(ToQString(text)); }
+
 }  // namespace detail
 
 Control::Control(std::unique_ptr<detail::NativeControl> native) : native_(std::move(native)) {}
@@ -61,7 +95,7 @@ void Control::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
 bool Control::Enabled() const { return native_->widget->isEnabled(); }
 
 PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view caption)
-    : Control(Make<QPushButton>(owner, spec)), owner_(owner) {
+    : Control(Make<FocusFramed<QPushButton>>(owner, spec)), owner_(owner) {
   As<QPushButton>(*this).setText(ToQString(caption));
   As<QPushButton>(*this).setAutoDefault(false);
   QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { detail::Events::Clicked(*this); });
@@ -69,14 +103,11 @@ PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view 
 
 LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(Make<QLineEdit>(owner, spec)) {
   As<QLineEdit>(*this).setReadOnly(true);
+  // Nothing can be dropped into a locked field: a drop on it is the window's.
+  As<QLineEdit>(*this).setAcceptDrops(false);
 }
 
 std::string LockedTextBox::Text() const { return As<QLineEdit>(*this).text().toStdString(); }
-
-void LockedTextBox::SetText(std::string_view text) {
-  As<QLineEdit>(*this).setText(ToQString(text));
-  As<QLineEdit>(*this).setCursorPosition(0);
-}
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make<ClickableLabel>(owner, spec)) {
@@ -106,7 +137,14 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
 }
 
 std::string Label::Caption() const { return As<QLabel>(*this).text().toStdString(); }
-void Label::SetCaption(std::string_view caption) { As<QLabel>(*this).setText(ToQString(caption)); }
+
+void Label::SetCaption(std::string_view caption) {
+  QLabel& label = As<QLabel>(*this);
+  label.setText(ToQString(caption));
+  // A reader says a label's own text as its name unless it has another;
+  // then the text is what it describes.
+  if (!label.accessibleName().isEmpty()) label.setAccessibleDescription(label.text());
+}
 
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<ClickableLabel>(owner, spec)) {
   As<ClickableLabel>(*this).control = this;
@@ -116,7 +154,8 @@ Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Ma
   label.setCursor(Qt::ArrowCursor);
 }
 
-PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<QLabel>(owner, spec)) {
+PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
+    : Control(Make<FocusFramed<QLabel>>(owner, spec)) {
   QLabel& label = As<QLabel>(*this);
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -18,18 +19,37 @@ class Window;
 
 namespace detail {
 
-// The top-level widget behind a Window: turns Qt's close requests and keys
-// into the window's events.
+// The top-level widget behind a Window: turns Qt's close requests, keys and
+// drops into the window's events, and keeps the window centred once the
+// window manager has framed it.
 class WindowWidget final : public QWidget {
  public:
   explicit WindowWidget(Window& owner) : owner_(owner) {}
 
+  // Centres the window, its frame included, on its screen; again once the
+  // window manager reports the frame, which it adds only after the show.
+  void Centre();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void KeepCentred();
+  QPoint CentredCorner() const;  // of the frame
+  void PlaceFrame();
+
   Window& owner_;
+  // While the window settles after its first show, a move that leaves its
+  // frame off centre (the window manager framing it) is undone, a few
+  // times at most.
+  int placements_left_ = 0;
+  QElapsedTimer shown_;
 };
 
 struct NativeWindow {

@@ -1,7 +1,13 @@
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScreen>
+#include <QSysInfo>
+#include <QUrl>
+#include <QWindow>
+#include <optional>
 #include <utility>
 
 #include "ui/toolkit/backend.h"
@@ -11,6 +17,54 @@
 
 namespace zarnik::ui {
 namespace detail {
+namespace {
+
+// A file URL names a file here when it has no host or this machine's.
+bool IsLocal(const QUrl& url) {
+  if (!url.isLocalFile()) return false;
+  const QString host = url.host();
+  return host.isEmpty() || host == QLatin1String("localhost") || host == QSysInfo::machineHostName();
+}
+
+// The dragged items as the layer judges them. A local file's path is given
+// as the bytes its URL encodes, so that a name that is not UTF-8 reaches the
+// layer as it is rather than changed by decoding.
+std::vector<DraggedItem> Items(const QMimeData* data) {
+  if (data == nullptr) return {};
+  if (!data->hasUrls()) return {std::nullopt};
+  std::vector<DraggedItem> items;
+  for (const QUrl& url : data->urls()) {
+    if (IsLocal(url)) {
+      items.emplace_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    } else {
+      items.emplace_back(std::nullopt);
+    }
+  }
+  return items;
+}
+
+// Choosing a file leaves it where it is: the drop copies or links, never
+// moves, lest the source delete the file once it is dropped.
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
+  if (event.possibleActions() & Qt::CopyAction) return Qt::CopyAction;
+  if (event.possibleActions() & Qt::LinkAction) return Qt::LinkAction;
+  return std::nullopt;
+}
+
+// Accepts the event when the window takes its items; an event left ignored
+// makes the pointer show that the drop is refused.
+bool Accept(QDropEvent& event, bool taken) {
+  const auto action = DropActionFor(event);
+  if (!taken || !action) {
+    event.ignore();
+    return false;
+  }
+  event.setDropAction(*action);
+  event.accept();
+  return true;
+}
+
+}  // namespace
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
   // The window decides, in its own handler; Qt never closes it by itself.
@@ -25,14 +79,78 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
   if (!pressed) QWidget::keyPressEvent(event);
 }
 
-void CentreOnScreen(NativeWindow& window) {
-  QWidget& widget = *window.widget;
-  const QRect screen = widget.screen()->availableGeometry();
-  widget.move(screen.center() - QPoint(widget.width() / 2, widget.height() / 2));
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+  Accept(*event, Events::DragEntered(owner_, Items(event->mimeData())));
 }
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+  Accept(*event, Events::DragEntered(owner_, Items(event->mimeData())));
+}
+
+void WindowWidget::dropEvent(QDropEvent* event) {
+  const std::vector<DraggedItem> items = Items(event->mimeData());
+  if (Accept(*event, Events::DragEntered(owner_, items))) Events::Dropped(owner_, items);
+}
+
+void WindowWidget::Centre() {
+  PlaceFrame();
+  placements_left_ = 3;
+}
+
+// Some platforms know the frame once the window is shown, after this event
+// has been handled; under X11 the window manager reports it later, by
+// moving the window into it.
+void WindowWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_.isValid()) shown_.start();
+  QMetaObject::invokeMethod(this, &WindowWidget::KeepCentred, Qt::QueuedConnection);
+}
+
+void WindowWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  KeepCentred();
+}
+
+void WindowWidget::KeepCentred() {
+  // A move before the show is Qt's own, of a window with no frame yet.
+  if (placements_left_ == 0 || !isVisible() || windowHandle()->frameMargins().isNull()) return;
+  // Later moves are the user's.
+  constexpr qint64 kSettlingMs = 1000;
+  if (shown_.elapsed() > kSettlingMs) {
+    placements_left_ = 0;
+    return;
+  }
+  if (windowHandle()->framePosition() == CentredCorner()) return;
+  --placements_left_;
+  PlaceFrame();
+}
+
+QPoint WindowWidget::CentredCorner() const {
+  const QRect screen = this->screen()->availableGeometry();
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const QSize outer = size().grownBy(frame);
+  return {screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2};
+}
+
+void WindowWidget::PlaceFrame() {
+  // Before its first show the window has no native window and no frame
+  // yet; move() then places the corner of the frame to come.
+  if (windowHandle() != nullptr) {
+    windowHandle()->setFramePosition(CentredCorner());
+  } else {
+    move(CentredCorner());
+  }
+}
+
+void CentreOnScreen(NativeWindow& window) { window.widget->Centre(); }
+
+void AcceptDrops(NativeWindow& window) { window.widget->setAcceptDrops(true); }
 
 void ShowInFront(NativeWindow& window) {
   window.widget->show();
+  // The focus is drawn from the start, not only once Tab has been used;
+  // Qt forgets this on every show.
+  window.widget->setAttribute(Qt::WA_KeyboardFocusChange);
   window.widget->raise();
   window.widget->activateWindow();
 }
@@ -50,6 +168,8 @@ bool CanTakeFocus(const NativeControl& control) {
 }
 
 void Focus(NativeControl& control) { control.widget->setFocus(Qt::TabFocusReason); }
+
+bool HasFocus(const NativeControl& control) { return control.widget->hasFocus(); }
 
 }  // namespace detail
 

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <commctrl.h>
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -26,6 +29,37 @@ struct Creation {
   std::string_view text;
 };
 
+// What the standard controls do not do themselves: answer a screen reader
+// with the control's accessible name, and draw the focus on a picture box.
+LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  const auto& control = *reinterpret_cast<const NativeControl*>(data);
+  switch (message) {
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lparam) == OBJID_CLIENT && !control.accessible_name.empty()) {
+        return detail::AnswerAccessibleObject(control, wparam);
+      }
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (control.kind == ControlKind::PictureBox) InvalidateRect(hwnd, nullptr, TRUE);
+      break;
+    case WM_PAINT:
+      if (control.kind == ControlKind::PictureBox && GetFocus() == hwnd) {
+        const LRESULT painted = DefSubclassProc(hwnd, message, wparam, lparam);
+        RECT inside;
+        GetClientRect(hwnd, &inside);
+        const HDC dc = GetDC(hwnd);
+        DrawFocusRect(dc, &inside);
+        ReleaseDC(hwnd, dc);
+        return painted;
+      }
+      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, ControlProcedure, 0); break;
+    default: break;
+  }
+  return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, const Creation& how) {
   detail::NativeWindow& window = owner.native();
   auto control = std::make_unique<NativeControl>(window, how.kind, spec.at);
@@ -37,6 +71,8 @@ std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, cons
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), std::string(spec.name));
   }
   detail::SetObjectName(control->hwnd, spec.name);
+  control->accessible_name = Widen(spec.accessible_name);
+  SetWindowSubclass(control->hwnd, ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(control.get()));
   return control;
 }
 
@@ -129,6 +165,26 @@ void NativeControl::Layout() {
 
 void MarkDefault(NativeControl& button) { SendMessageW(button.hwnd, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE); }
 
+void ShowFieldText(NativeControl& field, std::string_view text) {
+  SetWindowTextW(field.hwnd, Widen(text).c_str());
+  SendMessageW(field.hwnd, EM_SETSEL, 0, 0);
+}
+
+void SetToolTip(NativeControl& control, std::string_view text) {
+  const HWND tips = control.window.ToolTips();
+  std::wstring wide = Widen(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = control.window.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
+  // The tip is made afresh; the tool control keeps its own copy of the text.
+  SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (wide.empty()) return;
+  tool.lpszText = wide.data();
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace detail
 
 Control::Control(std::unique_ptr<NativeControl> native) : native_(std::move(native)) {}
@@ -150,11 +206,6 @@ LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec)
 }
 
 std::string LockedTextBox::Text() const { return detail::Narrow(detail::WindowText(native().hwnd)); }
-
-void LockedTextBox::SetText(std::string_view text) {
-  SetWindowTextW(native().hwnd, Widen(text).c_str());
-  SendMessageW(native().hwnd, EM_SETSEL, 0, 0);
-}
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make(owner, spec,

@@ -61,7 +61,8 @@ struct NativeControl {
   const ControlKind kind;
   const Placement at;
   HWND hwnd = nullptr;
-  Control* control = nullptr;  // told of clicks
+  Control* control = nullptr;    // told of clicks
+  std::wstring accessible_name;  // "": the system's own name for the control
 
   // Labels.
   std::optional<Colour> fore_color;
@@ -86,6 +87,8 @@ struct NativeWindow {
   void Layout(UINT new_dpi);
   HBRUSH Background() const;
   NativeControl* ControlOf(HWND child) const;
+  // The window's tooltip control, made when first asked for.
+  HWND ToolTips();
 
   Window& owner;
   HWND hwnd = nullptr;
@@ -100,9 +103,14 @@ struct NativeWindow {
   IconHandle big_icon;
   IconHandle small_icon;
   std::vector<NativeControl*> controls;
-  HWND focus = nullptr;  // given back when the window is activated again
+  HWND focus = nullptr;      // given back when the window is activated again
+  HWND tool_tips = nullptr;  // owned by the window, and destroyed with it
   int next_control_id = 100;
 };
+
+// The accessible object a screen reader asks a control with an accessible
+// name for, as the answer to WM_GETOBJECT.
+LRESULT AnswerAccessibleObject(const NativeControl& control, WPARAM wparam);
 
 // The program's state.
 HINSTANCE Instance();
@@ -112,6 +120,8 @@ const wchar_t* WindowClassName();
 HWND HiddenOwner();
 bool IsProgramWindow(HWND window);
 bool ProgramEnding();
+// The program's window behind `hwnd`, a top-level window, or nullptr.
+NativeWindow* ProgramWindowOf(HWND hwnd);
 // Hands one message of the event loop to its window.
 void Dispatch(MSG& message);
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

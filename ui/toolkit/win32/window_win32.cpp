@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -18,6 +21,18 @@ namespace {
 const FontChoice kDefaultFont{L"MS Shell Dlg 2", 8, false};
 
 NativeWindow* WindowOf(HWND hwnd) { return reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+// The files of a drop, as the layer judges them.
+std::vector<DraggedItem> DroppedItems(HDROP drop) {
+  std::vector<DraggedItem> items;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    items.emplace_back(Narrow(path));
+  }
+  return items;
+}
 
 HBRUSH ColourControl(const NativeWindow& window, HWND child, HDC dc) {
   const NativeControl* control = window.ControlOf(child);
@@ -98,6 +113,13 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
       }
       break;
     case WM_DPICHANGED: window->Layout(HIWORD(wparam)); return 0;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wparam);
+      const std::vector<DraggedItem> items = DroppedItems(drop);
+      DragFinish(drop);
+      if (!ProgramEnding()) Events::Dropped(window->owner, items);
+      return 0;
+    }
     default: break;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -141,6 +163,17 @@ void NativeWindow::Layout(UINT new_dpi) {
 
 HBRUSH NativeWindow::Background() const { return back_brush ? back_brush.get() : GetSysColorBrush(COLOR_BTNFACE); }
 
+HWND NativeWindow::ToolTips() {
+  if (tool_tips == nullptr) {
+    tool_tips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, Instance(), nullptr);
+    if (tool_tips == nullptr)
+      throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "tooltips");
+  }
+  return tool_tips;
+}
+
 NativeControl* NativeWindow::ControlOf(HWND child) const {
   const auto found =
       std::find_if(controls.begin(), controls.end(), [child](const NativeControl* c) { return c->hwnd == child; });
@@ -165,6 +198,8 @@ void CentreOnScreen(NativeWindow& window) {
 
 void ShowInFront(NativeWindow& window) {
   ShowWindow(window.hwnd, SW_SHOW);
+  // The focus is drawn from the start, not only once a key has been used.
+  SendMessageW(window.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   SetForegroundWindow(window.hwnd);
   if (window.focus != nullptr && GetActiveWindow() == window.hwnd) SetFocus(window.focus);
 }
@@ -183,6 +218,12 @@ void ApplyTabOrder(NativeWindow&, const std::vector<Control*>& order) {
 bool CanTakeFocus(const NativeControl& control) {
   return IsWindowEnabled(control.hwnd) && (GetWindowLongW(control.hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
 }
+
+bool HasFocus(const NativeControl& control) { return GetFocus() == control.hwnd; }
+
+void AcceptDrops(NativeWindow& window) { DragAcceptFiles(window.hwnd, TRUE); }
+
+NativeWindow* ProgramWindowOf(HWND hwnd) { return IsProgramWindow(hwnd) ? WindowOf(hwnd) : nullptr; }
 
 void Focus(NativeControl& control) {
   control.window.focus = control.hwnd;

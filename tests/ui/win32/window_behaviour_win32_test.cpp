@@ -1,0 +1,328 @@
+// What the windows do beyond their buttons, through the real Win32
+// controls: files dropped by the shell, Enter and Space on a focused button,
+// the focus drawn, the path field's tooltip, and what a screen reader hears.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "build_info.h"
+#include "engine/path_text.h"
+#include "native_windows.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "ui/form1.h"
+#include "ui/status_texts.h"
+#include "ui/toolkit/win32/wide_text.h"
+
+namespace zarnik::test::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+HWND Form() { return TopLevel("Form1"); }
+HWND Of(const char* name) { return Control("Form1", name); }
+
+const std::string kEarlierMap = "C:\\maps\\earlier.bsp";
+
+// The shell's description of files dropped with the mouse, as Explorer
+// hands it to a window that accepts dropped files.
+HGLOBAL MakeDrop(const std::vector<fs::path>& files) {
+  std::wstring list;
+  for (const fs::path& file : files) list += file.wstring() + L'\0';
+  list += L'\0';
+  const SIZE_T bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+  const HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return memory;
+}
+
+class Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    form_.Show();
+    LetEventsRun();
+  }
+
+  Form1 form_;
+  const TempDir dir_;
+};
+
+struct DropCase {
+  std::string name;
+  std::vector<std::string> files;  // made in the test's folder; "" is the folder itself
+  bool taken;
+};
+
+std::ostream& operator<<(std::ostream& out, const DropCase& c) { return out << c.name; }
+
+class FileDrop : public Window, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(FileDrop, OneFileIsChosenAndAnythingElseRefused) {
+  // A state that a wrong drop would visibly change.
+  form_.ChooseMap(kEarlierMap);
+  SetWindowTextW(Of("Label1"), ui::detail::Widen(kUpgradedText).c_str());
+  std::vector<fs::path> files;
+  for (const std::string& name : GetParam().files) {
+    if (name.empty()) {
+      files.push_back(dir_.path());
+    } else {
+      files.push_back(dir_ / PathFromText(name));
+      WriteFile(files.back(), "IBSP.body");
+    }
+  }
+
+  ASSERT_NE(PostMessageW(Form(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0), 0);
+  LetEventsRun();
+
+  if (GetParam().taken) {
+    EXPECT_EQ(TextOf(Of("Text1")), PathText(files.front()));
+    EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
+  } else {
+    EXPECT_EQ(TextOf(Of("Text1")), kEarlierMap);
+    EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
+  }
+  EXPECT_TRUE(IsWindowEnabled(Of("Command1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileDrop,
+                         testing::ValuesIn(std::vector<DropCase>{
+                             {"OneMap", {"map.bsp"}, true},
+                             {"NameWithSpacesCyrillicAndCjk", {"карта 地図 #1.bsp"}, true},
+                             {"AnyFileNotOnlyMaps", {"README"}, true},
+                             {"TwoFiles", {"a.bsp", "b.bsp"}, false},
+                             {"Folder", {""}, false},
+                         }),
+                         CaseName());
+
+TEST_F(Window, TakesDroppedFiles) { EXPECT_TRUE(HasExStyle(Form(), WS_EX_ACCEPTFILES)); }
+
+TEST_F(Window, AboutBoxTakesNoDroppedFiles) {
+  Click(Of("Image1"));
+  ASSERT_NE(TopLevel("frmAbout"), nullptr);
+  EXPECT_FALSE(HasExStyle(TopLevel("frmAbout"), WS_EX_ACCEPTFILES));
+}
+
+struct KeyCase {
+  std::string name;
+  WPARAM key;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.name; }
+
+class KeyOnAFocusedButton : public Window, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyOnAFocusedButton, PressesUpgrade) {
+  form_.ChooseMap(" ");
+  SetFocus(Of("Command1"));
+  PressKey(Of("Command1"), GetParam().key);
+  EXPECT_EQ(TextOf(Of("Label1")), kNoFileText);
+  EXPECT_FALSE(IsWindowEnabled(Of("Command1")));
+}
+
+TEST_P(KeyOnAFocusedButton, PressesBrowse) {
+  bool dialog_opened = false;
+  WhenModalOpens([&](HWND dialog) {
+    dialog_opened = true;
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  SetFocus(Of("Command3"));
+  PressKey(Of("Command3"), GetParam().key);
+  EXPECT_TRUE(dialog_opened);
+}
+
+TEST_P(KeyOnAFocusedButton, PressesExit) {
+  SetFocus(Of("Command2"));
+  EXPECT_EQ(RunUntilProgramEnds([key = GetParam().key] { PressKey(Of("Command2"), key); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnAFocusedButton,
+                         testing::ValuesIn(std::vector<KeyCase>{{"Return", VK_RETURN}, {"Space", VK_SPACE}}),
+                         CaseName());
+
+// The tooltip text of `control` in its window, or "" when it has none.
+std::string ToolTipOf(HWND window, HWND control) {
+  struct Search {
+    HWND owner;
+    HWND tips = nullptr;
+  } search{window};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM found) {
+        auto* s = reinterpret_cast<Search*>(found);
+        if (ClassOf(hwnd) == "tooltips_class32" && GetWindow(hwnd, GW_OWNER) == s->owner) s->tips = hwnd;
+        return s->tips == nullptr ? TRUE : FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.tips == nullptr) return "";
+  std::wstring text(4096, L'\0');
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text.data();
+  SendMessageW(search.tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(std::wcslen(text.c_str()));
+  return ui::detail::Narrow(text);
+}
+
+struct ToolTipCase {
+  std::string name;
+  std::string path_field;
+  std::string tool_tip;
+};
+
+std::ostream& operator<<(std::ostream& out, const ToolTipCase& c) { return out << c.name; }
+
+class PathToolTip : public Window, public testing::WithParamInterface<ToolTipCase> {};
+
+TEST_P(PathToolTip, ShowsTheWholePath) {
+  form_.ChooseMap("C:\\earlier.bsp");
+  form_.ChooseMap(GetParam().path_field);
+  EXPECT_EQ(ToolTipOf(Form(), Of("Text1")), GetParam().tool_tip);
+}
+
+const std::string kLongPath =
+    "C:\\Users\\someone\\Games\\mods\\a long folder name\\maps\\" + std::string(60, 'm') + ".bsp";
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathToolTip,
+                         testing::ValuesIn(std::vector<ToolTipCase>{
+                             {"LongPath", kLongPath, kLongPath},
+                             {"Unicode", "C:\\карты\\地図.bsp", "C:\\карты\\地図.bsp"},
+                             {"Empty", "", ""},
+                             {"OneSpace", " ", ""},
+                         }),
+                         CaseName());
+
+// The control's pixels as it is drawn on the screen now.
+std::vector<DWORD> PixelsOf(HWND control) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(control, &client);
+  const HDC screen = GetDC(control);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const HGDIOBJ before = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, before);
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = client.right;
+  format.bmiHeader.biHeight = -client.bottom;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(client.right * client.bottom));
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(client.bottom), pixels.data(), &format, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(control, screen);
+  return pixels;
+}
+
+struct FocusCase {
+  std::string name;
+  std::string window;
+  std::string control;
+  std::string elsewhere;  // where the focus goes instead
+};
+
+std::ostream& operator<<(std::ostream& out, const FocusCase& c) { return out << c.name; }
+
+class FocusDrawn : public Window, public testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusDrawn, OnEveryControlThatTakesIt) {
+  const FocusCase& c = GetParam();
+  EnableWindow(Of("Command1"), TRUE);
+  if (c.window == "frmAbout") Click(Of("Image1"));
+  const HWND control = Control(c.window, c.control);
+  SetFocus(control);
+  LetEventsRun();
+  const std::vector<DWORD> focused = PixelsOf(control);
+  SetFocus(Control(c.window, c.elsewhere));
+  LetEventsRun();
+  EXPECT_NE(focused, PixelsOf(control));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusDrawn,
+                         testing::ValuesIn(std::vector<FocusCase>{
+                             {"Upgrade", "Form1", "Command1", "Command2"},
+                             {"PathField", "Form1", "Text1", "Command2"},
+                             {"Exit", "Form1", "Command2", "Command3"},
+                             {"Browse", "Form1", "Command3", "Command2"},
+                             {"OK", "frmAbout", "cmdOK", "Picture1"},
+                             {"Picture", "frmAbout", "Picture1", "cmdOK"},
+                         }),
+                         CaseName());
+
+// What a screen reader asks the control for, as it asks.
+std::string Ask(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*question)(VARIANT, BSTR*)) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&accessible)))) {
+    return "(no accessible object)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR answer = nullptr;
+  const HRESULT result = (accessible->*question)(self, &answer);
+  accessible->Release();
+  if (FAILED(result) || answer == nullptr) return "(no answer)";
+  const std::string text = ui::detail::Narrow(answer);
+  SysFreeString(answer);
+  return text;
+}
+
+struct NameCase {
+  std::string name;
+  std::string window;
+  std::string control;
+  std::string accessible_name;
+  std::string description;  // "" when none is looked for
+};
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c.name; }
+
+class AccessibleName : public Window, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(AccessibleName, TellsAReaderWhatTheControlIs) {
+  const NameCase& c = GetParam();
+  if (c.window == "frmAbout") Click(Of("Image1"));
+  const HWND control = Control(c.window, c.control);
+  EXPECT_EQ(Ask(control, &IAccessible::get_accName), c.accessible_name);
+  if (!c.description.empty()) {
+    EXPECT_EQ(Ask(control, &IAccessible::get_accDescription), c.description);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccessibleName,
+                         testing::ValuesIn(std::vector<NameCase>{
+                             {"PathField", "Form1", "Text1", "Map file", ""},
+                             {"StatusLine", "Form1", "Label1", "Status", kStartText},
+                             {"Banner", "Form1", "Image1", "About Zarnik", ""},
+                             {"Link", "frmAbout", "Label1", "The maker's web page", kMakerUrl},
+                         }),
+                         CaseName());
+
+TEST_F(Window, TheStatusLineDescribesWhatItSaysNow) {
+  form_.ChooseMap("C:\\maps\\map.bsp");
+  EXPECT_EQ(Ask(Of("Label1"), &IAccessible::get_accDescription), kAfterBrowseText);
+}
+
+}  // namespace
+}  // namespace zarnik::test::win32
