@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileDrop,
                          }),
                          CaseName());
 
+// UTF-8 cannot hold it, and U+FFFD in its place would name another file.
+TEST_F(Window, ANameWithHalfASurrogatePairIsRefused) {
+  form_.ChooseMap(kEarlierMap);
+  const fs::path file = dir_.path() / std::wstring(L"m\xD800p.bsp");
+  ASSERT_NE(PostMessageW(Form(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({file})), 0), 0);
+  LetEventsRun();
+  EXPECT_EQ(TextOf(Of("Text1")), kEarlierMap);
+}
+
 TEST_F(Window, TakesDroppedFiles) { EXPECT_TRUE(HasExStyle(Form(), WS_EX_ACCEPTFILES)); }
 
 TEST_F(Window, AboutBoxTakesNoDroppedFiles) {

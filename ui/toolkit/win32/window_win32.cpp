@@ -29,7 +29,7 @@ std::vector<DraggedItem> DroppedItems(HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    items.emplace_back(Narrow(path));
+    items.emplace_back(NameText(path));
   }
   return items;
 }
