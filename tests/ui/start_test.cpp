@@ -108,5 +108,13 @@ TEST(StartHelp, NamesTheUsageAndEveryOption) {
   }
 }
 
+TEST(StartOutput, HelpOrVersionThatCannotBeWrittenFails) {
+  for (const char* option : {"--help", "--version"}) {
+    const ProcessResult result = RunProcess({"sh", "-c", std::string(ZARNIK) + " " + option + " >/dev/full"});
+    EXPECT_EQ(result.exit_status, 1) << option;
+    EXPECT_EQ(result.err, "zarnik: write error: No space left on device\n") << option;
+  }
+}
+
 }  // namespace
 }  // namespace zarnik::test

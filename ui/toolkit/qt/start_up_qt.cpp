@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <iostream>
+#include <system_error>
 
 #include "ui/toolkit/start_up.h"
 
@@ -7,9 +9,17 @@ namespace zarnik::ui {
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 // Started from a terminal or a desktop entry, the program speaks to its
-// standard streams, which a desktop keeps in its session log.
+// standard streams, which a desktop keeps in its session log. A help or
+// version that could not be written is a failure, as for any command-line
+// tool; nothing can be told about a standard error that fails.
 void ShowStartUpText(std::string_view, std::string_view text, StartUpTextKind kind) {
-  (kind == StartUpTextKind::kInformation ? std::cout : std::cerr) << text << std::flush;
+  if (kind == StartUpTextKind::kError) {
+    std::cerr << text << std::flush;
+    return;
+  }
+  errno = 0;
+  std::cout << text << std::flush;
+  if (!std::cout) throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), "write error");
 }
 
 }  // namespace zarnik::ui
