@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <map>
+#include <set>
+
+#include "cli/file_identity.h"
 
 namespace zarnik::cli {
 
@@ -15,8 +15,9 @@ class DryRunLedger {
   bool SeenBefore(const std::filesystem::path& path);
 
  private:
-  // By size, so that only files of the same size are compared.
-  std::multimap<std::uintmax_t, std::filesystem::path> noted_;
+  // By identity, looked up once per file, so that a run over many files
+  // does not compare each with all before it.
+  std::set<FileIdentity> noted_;
 };
 
 }  // namespace zarnik::cli

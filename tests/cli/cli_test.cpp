@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -154,6 +155,27 @@ TEST(Cli, DryRunLeavesBytesAndTimesAlone) {
   EXPECT_EQ(ReadFile(dir / "a.bsp"), kMap46);
   EXPECT_EQ(ReadFile(dir / "b.bsp"), kMap47);
   for (const char* name : {"a.bsp", "b.bsp"}) EXPECT_EQ(fs::last_write_time(dir / name), old_time) << name;
+}
+
+// A dry run tells a file named twice by its identity; looking that up must
+// cost a few calls per file, not a comparison with every file before it.
+TEST(Cli, DryRunLooksUpEachFileAFewTimesOnly) {
+  if (RunProcess({"strace", "-o", "/dev/null", "true"}).exit_status != 0) GTEST_SKIP() << "strace cannot trace here";
+  const TempDir dir;
+  constexpr int kFiles = 200;
+  for (int i = 0; i < kFiles; ++i) WriteFile(dir / ("m" + std::to_string(i) + ".bsp"), kMap46);
+
+  const fs::path log = dir / "calls.log";
+  // LeakSanitizer, where the build has it, cannot work under a tracer.
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  const Environment no_leak_check{
+      {"ASAN_OPTIONS", std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":detect_leaks=0"}};
+  const ProcessResult result =
+      RunProcess({"strace", "-f", "-e", "trace=%%stat", "-o", log, ZARNIK_CLI, "-n", "-r", dir / "."}, no_leak_check);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr(std::to_string(kFiles) + " would be upgraded, 0 unchanged, 0 failed"));
+  const std::string calls = ReadFile(log);
+  EXPECT_LT(std::count(calls.begin(), calls.end(), '\n'), 10 * kFiles);
 }
 
 TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
