@@ -42,6 +42,19 @@ class Descriptor {
   int fd_;
 };
 
+// Each takes its lock without waiting and returns 0, or errno when it fails.
+int TryWholeFileLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+
+int TryRecordLock(int fd) {
+  // A lock of the open file description, not of the process, so that it
+  // lasts as long as this descriptor; a length of 0 covers the whole file,
+  // however long it grows.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::move(path)), handle_(kClosed) {
@@ -66,16 +79,20 @@ OpenFile::~OpenFile() {
 }
 
 void OpenFile::LockExclusive() {
-  // flock has no timeout, so the lock is tried again and again, at growing
-  // intervals, until the wait is over.
+  // Other programs lock with flock or with POSIX record locks (fcntl,
+  // lockf), which Linux keeps apart, so both kinds are taken, one after the
+  // other. Neither waits with a timeout, so each is tried again and again,
+  // at growing intervals, until the one wait is over.
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   std::chrono::milliseconds pause{1};
-  while (::flock(handle_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) Fail(errno);
-    if (std::chrono::steady_clock::now() >= deadline) Fail(ZarnikError::Locked);
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds{50});
+  for (const auto try_lock : {TryWholeFileLock, TryRecordLock}) {
+    for (int error; (error = try_lock(handle_)) != 0;) {
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK && error != EAGAIN && error != EACCES) Fail(error);
+      if (std::chrono::steady_clock::now() >= deadline) Fail(ZarnikError::Locked);
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds{50});
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/cli_runner.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/lock_holder.h"
 
@@ -81,13 +82,22 @@ TEST(Concurrency, OfSixteenRunsOnOneFileExactlyOneUpgrades) {
   EXPECT_EQ(ReadFile(map), kMap47);
 }
 
-TEST(Concurrency, FileLockedByAnotherProgramFailsAfterAWaitAndTheNextIsDone) {
+struct LockCase {
+  std::string name;
+  LockKind kind;  // how the other program holds the file
+};
+
+std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
+
+class LockedByAnotherProgram : public testing::TestWithParam<LockCase> {};
+
+TEST_P(LockedByAnotherProgram, FailsAfterAWaitAndTheNextIsDone) {
   const TempDir dir;
   const fs::path locked = dir / "locked.bsp";
   const fs::path next = dir / "next.bsp";
   WriteFile(locked, kMap46);
   WriteFile(next, kMap46);
-  const LockHolder other_program(locked);
+  const LockHolder other_program(locked, GetParam().kind);
 
   const ProcessResult result = RunCli({locked, next});
   EXPECT_EQ(result.exit_status, 1);
@@ -96,6 +106,11 @@ TEST(Concurrency, FileLockedByAnotherProgramFailsAfterAWaitAndTheNextIsDone) {
   EXPECT_EQ(ReadFile(locked), kMap46);
   EXPECT_EQ(ReadFile(next), kMap47);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockedByAnotherProgram,
+                         testing::Values(LockCase{"Flock", LockKind::Whole},
+                                         LockCase{"PosixRecordLock", LockKind::Record}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zarnik::test

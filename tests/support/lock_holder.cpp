@@ -12,7 +12,7 @@
 
 namespace zarnik::test {
 
-LockHolder::LockHolder(const std::filesystem::path& file) {
+LockHolder::LockHolder(const std::filesystem::path& file, LockKind kind) {
   int ready[2], release[2];
   if (::pipe(ready) != 0 || ::pipe(release) != 0)
     throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
@@ -22,8 +22,10 @@ LockHolder::LockHolder(const std::filesystem::path& file) {
     // Only async-signal-safe calls here: the test process may have threads.
     ::close(ready[0]);
     ::close(release[1]);
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    // A record lock for writing needs a file open for writing.
+    const int fd = ::open(file.c_str(), kind == LockKind::Whole ? O_RDONLY : O_RDWR);
+    const int status = kind == LockKind::Whole ? ::flock(fd, LOCK_EX) : ::lockf(fd, F_LOCK, 0);
+    const char locked = fd >= 0 && status == 0 ? 'y' : 'n';
     if (::write(ready[1], &locked, 1) != 1) ::_exit(1);
     char ignored;
     while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {

@@ -4,11 +4,16 @@
 
 namespace zarnik::test {
 
-// Another process that holds an exclusive lock (flock) on a file for as
-// long as this object lives, as a second program using the file would.
+enum class LockKind {
+  Whole,   // flock
+  Record,  // a POSIX record lock (fcntl, lockf) over the whole file
+};
+
+// Another process that holds an exclusive lock on a file for as long as this
+// object lives, as a second program using the file would.
 class LockHolder {
  public:
-  explicit LockHolder(const std::filesystem::path& file);
+  explicit LockHolder(const std::filesystem::path& file, LockKind kind = LockKind::Whole);
   ~LockHolder();
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
