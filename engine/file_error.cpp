@@ -25,6 +25,7 @@ class ZarnikErrorCategoryImpl final : public std::error_category {
       case ZarnikError::DevicePath: return "Is a device path, not a regular file";
       case ZarnikError::OtherKind: return "Is not a regular file";
       case ZarnikError::Locked: return "The file is in use by another program (locked)";
+      case ZarnikError::NoProc: return "Cannot open the file safely without /proc, which is not mounted";
     }
     return "Unknown error";
   }

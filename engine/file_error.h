@@ -22,8 +22,10 @@ class FileError : public std::system_error {
 
 // Zarnik's own reasons, where the operating system has no word for them:
 // a path that exists but is something other than a regular file
-// (directories are reported with the system's own "Is a directory"), and a
-// file that stayed locked by another program for longer than Zarnik waits.
+// (directories are reported with the system's own "Is a directory"), a
+// file that stayed locked by another program for longer than Zarnik waits,
+// and, on Linux, a file that cannot be opened safely because /proc is not
+// mounted.
 enum class ZarnikError {
   NamedPipe = 1,
   Socket,
@@ -33,6 +35,7 @@ enum class ZarnikError {
   DevicePath,  // Windows: a path in the device namespace, \\.\...
   OtherKind,
   Locked,
+  NoProc,
 };
 
 const std::error_category& ZarnikErrorCategory() noexcept;

@@ -61,7 +61,8 @@ OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::m
   // An O_PATH descriptor names the file without opening it for I/O, so a
   // device behind the path is not woken and a pipe does not block. Once it
   // is known to be a regular file, that very file is opened through it:
-  // swapping the path afterwards no longer matters.
+  // swapping the path afterwards no longer matters. Linux reopens such a
+  // descriptor only through its name under /proc (openat2 takes a path too).
   const Descriptor named(::open(path_.c_str(), O_PATH | O_CLOEXEC));
   if (named.get() == kClosed) Fail(errno);
   struct stat info {};
@@ -71,7 +72,13 @@ OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::m
   const int mode = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
   const std::string same_file = "/proc/self/fd/" + std::to_string(named.get());
   handle_ = ::open(same_file.c_str(), mode | O_CLOEXEC | O_NOCTTY);
-  if (handle_ == kClosed) Fail(errno);
+  if (handle_ == kClosed) {
+    // The file was there a moment ago; its name under /proc is missing only
+    // when /proc is, and "No such file" would then be untrue.
+    const int reason = errno;
+    if (reason == ENOENT && ::access("/proc/self/fd", F_OK) != 0) Fail(ZarnikError::NoProc);
+    Fail(reason);
+  }
 }
 
 OpenFile::~OpenFile() {

@@ -178,6 +178,27 @@ TEST(Cli, DryRunLooksUpEachFileAFewTimesOnly) {
   EXPECT_LT(std::count(calls.begin(), calls.end(), '\n'), 10 * kFiles);
 }
 
+// Files are opened through /proc; without it an existing file must not be
+// called missing.
+TEST(Cli, WithoutProcTheTrueReasonIsGiven) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer finds the stack through /proc";
+#endif
+  const std::string without_proc = "umount -l /proc && test ! -e /proc/self && exec \"$@\"";
+  if (RunProcess({"unshare", "-m", "sh", "-c", without_proc, "sh", "true"}).exit_status != 0) {
+    GTEST_SKIP() << "cannot unmount /proc in a mount namespace of its own here";
+  }
+  const TempDir dir;
+  WriteFile(dir / "np.bsp", kMap46);
+
+  const ProcessResult result =
+      RunProcess({"unshare", "-m", "sh", "-c", without_proc, "sh", ZARNIK_CLI, dir / "np.bsp"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "np.bsp").string() +
+                            ": Cannot open the file safely without /proc, which is not mounted\n");
+  EXPECT_EQ(ReadFile(dir / "np.bsp"), kMap46);
+}
+
 TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
   const TempDir dir;
   const fs::path root = dir / "maps";
