@@ -1,6 +1,8 @@
 #include "cli/quoted_path.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace zarnik::cli {
 namespace {
@@ -42,14 +44,40 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code_poi
   return length;
 }
 
-// Characters that are invisible or change the order in which the text
-// around them is shown, so that a name could look like another.
-bool HidesOrReorders(char32_t c) {
-  return (c >= 0x80 && c <= 0x9F) ||                     // C1 controls
-         c == 0x061C || (c >= 0x200B && c <= 0x200F) ||  // Arabic letter mark, zero-width and direction marks
-         (c >= 0x2028 && c <= 0x202E) ||                 // line and paragraph separators, bidi embeddings and overrides
-         (c >= 0x2066 && c <= 0x2069) ||                 // bidi isolates
-         c == 0xFEFF;
+// Characters that show as nothing or as a blank, or change the order in
+// which the text around them is shown, so that a name could look like
+// another: the C1 controls, the characters Unicode marks default-ignorable,
+// invisible format characters and the spaces other than U+0020 (which would
+// not paste back as a space anyway).
+bool LooksLikeSomethingElse(char32_t c) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kHidden[] = {
+      {0x0080, 0x00A0},    // C1 controls, no-break space
+      {0x00AD, 0x00AD},    // soft hyphen
+      {0x034F, 0x034F},    // combining grapheme joiner
+      {0x061C, 0x061C},    // Arabic letter mark
+      {0x115F, 0x1160},    // Hangul fillers
+      {0x1680, 0x1680},    // Ogham space mark
+      {0x17B4, 0x17B5},    // Khmer inherent vowels
+      {0x180B, 0x180F},    // Mongolian variation selectors and vowel separator
+      {0x2000, 0x200F},    // spaces, zero-width characters, direction marks
+      {0x2028, 0x202F},    // line and paragraph separators, bidi embeddings and overrides, narrow no-break space
+      {0x205F, 0x206F},    // medium mathematical space, word joiner, invisible operators, bidi isolates
+      {0x2800, 0x2800},    // blank Braille pattern
+      {0x3000, 0x3000},    // ideographic space
+      {0x3164, 0x3164},    // Hangul filler
+      {0xFE00, 0xFE0F},    // variation selectors
+      {0xFEFF, 0xFEFF},    // zero-width no-break space
+      {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
+      {0xFFF0, 0xFFFB},    // unassigned, interlinear annotation marks
+      {0x1BCA0, 0x1BCA3},  // shorthand format controls
+      {0x1D173, 0x1D17A},  // musical symbol format controls
+      {0xE0000, 0xE0FFF},  // tags, variation selectors supplement
+  };
+  return std::any_of(std::begin(kHidden), std::end(kHidden),
+                     [c](const Range& range) { return c >= range.first && c <= range.last; });
 }
 
 Kind AsciiKind(char c, bool first) {
@@ -80,7 +108,7 @@ Character Classify(std::string_view text, std::size_t at) {
   char32_t code_point = 0;
   const std::size_t length = DecodeUtf8(text, at, code_point);
   if (length == 0) return {1, Kind::Escaped};
-  return {length, HidesOrReorders(code_point) ? Kind::Escaped : Kind::Plain};
+  return {length, LooksLikeSomethingElse(code_point) ? Kind::Escaped : Kind::Plain};
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -141,7 +169,7 @@ WindowsCharacter ClassifyForWindows(std::string_view text, std::size_t at) {
   char32_t code_point = 0;
   const std::size_t length = DecodeUtf8(text, at, code_point);
   if (length == 0) return {1, WindowsKind::Escaped, 0xFFFD};  // no Windows name holds such a byte
-  return {length, HidesOrReorders(code_point) ? WindowsKind::Escaped : WindowsKind::Plain, code_point};
+  return {length, LooksLikeSomethingElse(code_point) ? WindowsKind::Escaped : WindowsKind::Plain, code_point};
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ enum class Quoting { WhenNeeded, Always };
 // Letters of any script, digits and punctuation that a shell leaves alone
 // stay as they are; a space or a shell character puts the name in single
 // quotes ('q3 port.bsp', 'it'\''s'); control characters, invalid UTF-8 and
-// characters that reorder or hide text go in $'...' escapes ('a'$'\n''b',
-// $'\033', $'\351'). The empty name is ''.
+// characters that reorder, hide or look like a space go in $'...' escapes
+// ('a'$'\n''b', $'\033', $'\351'). The empty name is ''.
 std::string ShellQuoted(std::string_view bytes, Quoting quoting = Quoting::WhenNeeded);
 
 // The same for cmd and PowerShell, where ShellQuoted's form would not paste
