@@ -49,6 +49,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
       "A file whose name ends in .pk3 (any case) is a zip archive of maps: each entry\n"
       "whose name ends in .bsp is done as a file would be, with one line for each,\n"
       "and every other entry keeps its bytes.\n"
+      "To name a file that begins with '-', put '--' before it.\n"
       "\n"
       "Examples:\n"
       "  zarnik-cli q3dm17.bsp      Upgrade one map.\n"
@@ -58,7 +59,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
       "\n"
       "Exit status:\n"
       " 0  if no file failed,\n"
-      " 1  if a file failed (or, with --info, is damaged or unreadable),\n"
+      " 1  if a file failed (or, with --info, is damaged or unreadable) or standard\n"
+      "    output could not be written,\n"
       " 2  if the command line is wrong.");
 
   Options options;

@@ -68,7 +68,10 @@ TEST(Cli, HelpReadsLikeAGnuTool) {
   std::istringstream lines(result.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* part : {"  -r, --recursive", "  -n, --dry-run", "  -i, --info", "      --revert", "  -q, --quiet",
-                           "  -h, --help", "      --version", "\nExamples:\n  zarnik-cli ", "\nExit status:\n 0 "}) {
+                           "  -h, --help", "      --version", "\nExamples:\n  zarnik-cli ", "\nExit status:\n 0 ",
+                           "To name a file that begins with '-', put '--' before it.",
+                           "\n 1  if a file failed (or, with --info, is damaged or unreadable) or standard\n"
+                           "    output could not be written,\n"}) {
     EXPECT_THAT(result.out, HasSubstr(part));
   }
 }
