@@ -2,7 +2,9 @@
 # Starts the real zarnik with a map named on its command line, as a file
 # manager's "Open With" does, and presses Upgrade without Browse: once with
 # a version-46 map, which is upgraded, and once with a name that no file
-# has, which the window reports. Screenshots go to SCREENSHOT_FOLDER.
+# has, which the window reports. Then it starts in a Wayland session whose
+# display no compositor answers, beside the X display: the window opens on X
+# without a word from Qt about Wayland. Screenshots go to SCREENSHOT_FOLDER.
 #
 # Usage: start_with_map.sh ZARNIK SCREENSHOT_FOLDER
 set -euo pipefail
@@ -31,4 +33,10 @@ xdotool key Return
 wait_for window_gone "Zarnik" || fail "the error box did not close"
 [[ -n $(visible_window "Zarnik - Vantrel") ]] || fail "the main window went with the error box"
 exit_zarnik
-echo "start with a map: upgraded without Browse, a missing map reported; screenshots in $SHOTS"
+
+XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-9 start_zarnik
+import -frame -window "$main" "$SHOTS/started-beside-a-dead-wayland-display.png"
+[[ ! -s $work/zarnik.log ]] || fail "zarnik complained beside a dead Wayland display: $(cat "$work/zarnik.log")"
+exit_zarnik
+echo "start with a map: upgraded without Browse, a missing map reported, X used when Wayland does not answer;" \
+     "screenshots in $SHOTS"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -29,10 +30,15 @@ std::string UnusedDisplay() {
 }
 
 // Runs zarnik with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset, and
-// DISPLAY set to `display` when that is not empty.
-ProcessResult RunZarnik(const std::vector<std::string>& args, const std::string& display = "") {
+// DISPLAY and WAYLAND_DISPLAY set to `display` and `wayland` when those are
+// not empty, Wayland's sockets looked for in an empty folder.
+ProcessResult RunZarnik(const std::vector<std::string>& args, const std::string& display = "",
+                        const std::string& wayland = "") {
+  const TempDir runtime;
   std::vector<std::string> argv{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+  argv.push_back("XDG_RUNTIME_DIR=" + runtime.path().string());
   if (!display.empty()) argv.push_back("DISPLAY=" + display);
+  if (!wayland.empty()) argv.push_back("WAYLAND_DISPLAY=" + wayland);
   argv.push_back(ZARNIK);
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProcess(argv);
@@ -41,7 +47,8 @@ ProcessResult RunZarnik(const std::vector<std::string>& args, const std::string&
 struct StartCase {
   std::string name;
   std::vector<std::string> args;
-  std::string display;  // "" for none
+  std::string display;  // DISPLAY, "" for none
+  std::string wayland;  // WAYLAND_DISPLAY, "" for none
   int exit_status;
   std::string out_begins;
   std::string err;  // all of standard error
@@ -53,7 +60,7 @@ class Start : public testing::TestWithParam<StartCase> {};
 
 TEST_P(Start, EndsAtOnceWithStatusAndText) {
   const StartCase& c = GetParam();
-  const ProcessResult result = RunZarnik(c.args, c.display);
+  const ProcessResult result = RunZarnik(c.args, c.display, c.wayland);
   EXPECT_EQ(result.exit_status, c.exit_status);
   if (c.out_begins.empty()) {
     EXPECT_EQ(result.out, "");
@@ -68,10 +75,11 @@ const std::string kNoDisplay = "zarnik: no graphical display found (DISPLAY and 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Start,
     testing::ValuesIn(std::vector<StartCase>{
-        {"Version", {"--version"}, "", 0, "zarnik 1.00.0004\n", ""},
-        {"Help", {"--help"}, "", 0, "Upgrades a BSP version 46 map file to version 47", ""},
+        {"Version", {"--version"}, "", "", 0, "zarnik 1.00.0004\n", ""},
+        {"Help", {"--help"}, "", "", 0, "Upgrades a BSP version 46 map file to version 47", ""},
         {"UnknownOption",
          {"--frobnicate"},
+         "",
          "",
          2,
          "",
@@ -79,11 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"TwoMaps",
          {"a.bsp", "b.bsp"},
          "",
+         "",
          2,
          "",
          "zarnik: The following argument was not expected: b.bsp (see zarnik --help)\n"},
         {"UnknownOptionHoldingANewline",
          {"--a\nb"},
+         "",
          "",
          2,
          "",
@@ -91,13 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
         {"MapNameNotUtf8",
          {"m\xE4p.bsp"},
          "",
+         "",
          2,
          "",
          "zarnik: the map's name is not valid UTF-8: m\\xe4p.bsp (see zarnik --help)\n"},
-        {"NoDisplay", {}, "", 1, "", kNoDisplay},
-        {"NoDisplayWithAMap", {"map.bsp"}, "", 1, "", kNoDisplay},
-        {"UnreachableDisplay", {}, UnusedDisplay(), 1, "", "zarnik: cannot open display " + UnusedDisplay() + "\n"},
-        {"DisplayNameWithAnEscape", {}, ":0\x1b[2J", 1, "", "zarnik: cannot open display :0\\x1b[2J\n"},
+        {"NoDisplay", {}, "", "", 1, "", kNoDisplay},
+        {"NoDisplayWithAMap", {"map.bsp"}, "", "", 1, "", kNoDisplay},
+        {"UnreachableDisplay", {}, UnusedDisplay(), "", 1, "", "zarnik: cannot open display " + UnusedDisplay() + "\n"},
+        {"DisplayNameWithAnEscape", {}, ":0\x1b[2J", "", 1, "", "zarnik: cannot open display :0\\x1b[2J\n"},
+        {"UnreachableWayland", {}, "", "wayland-9", 1, "", "zarnik: cannot open display wayland-9\n"},
+        {"UnreachableWaylandAtAPath",
+         {},
+         "",
+         "/nonexistent/wayland-0",
+         1,
+         "",
+         "zarnik: cannot open display /nonexistent/wayland-0\n"},
+        {"UnreachableWaylandAndX",
+         {},
+         UnusedDisplay(),
+         "wayland-9",
+         1,
+         "",
+         "zarnik: cannot open display wayland-9 or " + UnusedDisplay() + "\n"},
+        {"WaylandNameWithAnEscape", {}, "", "w\x1b[2J", 1, "", "zarnik: cannot open display w\\x1b[2J\n"},
     }),
     CaseName());
 
