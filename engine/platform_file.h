@@ -31,8 +31,10 @@ class OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
-  // Takes an exclusive lock that lasts until the file closes, waiting at
-  // most kLockWait for another holder; then fails with ZarnikError::Locked.
+  // Takes an exclusive lock that lasts until the file closes, of every kind
+  // other programs take (on Linux both flock and POSIX record locks), waiting
+  // at most kLockWait for another holder; then fails with ZarnikError::Locked.
+  // The file must be open for reading and writing.
   void LockExclusive();
 
   std::uint64_t Size();
