@@ -31,7 +31,8 @@ import -frame -window "$box" "$SHOTS/started-with-missing-map.png"
 xdotool windowactivate --sync "$box"
 xdotool key Return
 wait_for window_gone "Zarnik" || fail "the error box did not close"
-[[ -n $(visible_window "Zarnik - Vantrel") ]] || fail "the main window went with the error box"
+# The window manager may take a moment to hand the focus back and restack.
+wait_for window_shown "Zarnik - Vantrel" || fail "the main window went with the error box"
 exit_zarnik
 
 XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-9 start_zarnik
