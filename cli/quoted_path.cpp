@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/utf8.h"
+
 namespace zarnik::cli {
 namespace {
 
@@ -14,35 +16,6 @@ struct Character {
   std::size_t length;
   Kind kind;
 };
-
-// The length of the well-formed UTF-8 sequence at `at` and its code point;
-// length 0 for a byte that starts none.
-std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code_point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
-  code_point = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code_point = (code_point << 6) | (byte(i) & 0x3F);
-  }
-  return length;
-}
 
 // Characters that show as nothing or as a blank, or change the order in
 // which the text around them is shown, so that a name could look like
@@ -105,10 +78,9 @@ Kind AsciiKind(char c, bool first) {
 
 Character Classify(std::string_view text, std::size_t at) {
   if (static_cast<unsigned char>(text[at]) < 0x80) return {1, AsciiKind(text[at], at == 0)};
-  char32_t code_point = 0;
-  const std::size_t length = DecodeUtf8(text, at, code_point);
-  if (length == 0) return {1, Kind::Escaped};
-  return {length, LooksLikeSomethingElse(code_point) ? Kind::Escaped : Kind::Plain};
+  const Utf8Character c = DecodeUtf8(text, at);
+  if (c.length == 0) return {1, Kind::Escaped};
+  return {c.length, LooksLikeSomethingElse(c.code_point) ? Kind::Escaped : Kind::Plain};
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -166,10 +138,10 @@ WindowsCharacter ClassifyForWindows(std::string_view text, std::size_t at) {
   if (static_cast<unsigned char>(c) < 0x80) {
     return {1, WindowsAsciiKind(c, at == 0), static_cast<char32_t>(c)};
   }
-  char32_t code_point = 0;
-  const std::size_t length = DecodeUtf8(text, at, code_point);
-  if (length == 0) return {1, WindowsKind::Escaped, 0xFFFD};  // no Windows name holds such a byte
-  return {length, LooksLikeSomethingElse(code_point) ? WindowsKind::Escaped : WindowsKind::Plain, code_point};
+  const Utf8Character decoded = DecodeUtf8(text, at);
+  if (decoded.length == 0) return {1, WindowsKind::Escaped, 0xFFFD};  // no Windows name holds such a byte
+  return {decoded.length, LooksLikeSomethingElse(decoded.code_point) ? WindowsKind::Escaped : WindowsKind::Plain,
+          decoded.code_point};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "build_info.h"
+#include "engine/utf8.h"
 #include "ui/toolkit/utf8_text.h"
 
 namespace zarnik {
@@ -46,7 +47,7 @@ std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::strin
   if (path_option->count() == 0) return OpenWindow{};
   // The window shows and hands on UTF-8 only; a name in another encoding
   // would come back from it changed, naming some other file.
-  if (!ui::IsUtf8(map_path)) return BadUsage("the map's name is not valid UTF-8: " + map_path);
+  if (!IsUtf8(map_path)) return BadUsage("the map's name is not valid UTF-8: " + map_path);
   return OpenWindow{map_path};
 }
 

@@ -1,5 +1,7 @@
 #include "ui/toolkit/utf8_text.h"
 
+#include "engine/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +24,7 @@ class Utf8Text : public testing::TestWithParam<TextCase> {};
 
 TEST_P(Utf8Text, IsCheckedAndPrintedSafely) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(ui::IsUtf8(c.text), c.utf8);
+  EXPECT_EQ(IsUtf8(c.text), c.utf8);
   EXPECT_EQ(ui::PrintableText(c.text), c.printable);
 }
 

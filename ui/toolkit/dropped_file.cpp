@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "engine/path_text.h"
-#include "ui/toolkit/utf8_text.h"
+#include "engine/utf8.h"
 
 namespace zarnik::ui {
 

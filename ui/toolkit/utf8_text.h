@@ -5,10 +5,6 @@
 
 namespace zarnik::ui {
 
-// Whether `text` is well-formed UTF-8: the only text the windows show and
-// hand back unchanged.
-bool IsUtf8(std::string_view text);
-
 // `text` made safe to print on one line of a terminal: control characters
 // (newlines, escape sequences) and bytes that are not UTF-8 become C-style
 // escapes such as \n or \x1b, and a backslash is doubled.
