@@ -10,17 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/console_stream_windows.h"
 #include "cli/zarnik_cli.h"
-
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-
-}  // namespace
+#include "engine/wide_text_windows.h"
 
 // The arguments come as UTF-16 (-municode), whatever the system's code
 // page; the rest of the program takes them, and writes, as UTF-8.
@@ -31,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
   std::ostream err(&err_buffer);
 
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(zarnik::Narrow(argv[i]));
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);

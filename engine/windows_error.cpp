@@ -4,15 +4,10 @@
 
 #include <string>
 
+#include "engine/wide_text_windows.h"
+
 namespace zarnik {
 namespace {
-
-std::string Utf8(const wchar_t* text, int length) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
 
 class WindowsErrorCategoryImpl final : public std::error_category {
  public:
@@ -24,7 +19,7 @@ class WindowsErrorCategoryImpl final : public std::error_category {
         ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                          nullptr, static_cast<DWORD>(value), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0) return "Windows error " + std::to_string(static_cast<DWORD>(value));
-    std::string message = Utf8(text, static_cast<int>(length));
+    std::string message = Narrow({text, length});
     ::LocalFree(text);
     // The system's texts end in a line break.
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {

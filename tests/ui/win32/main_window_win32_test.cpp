@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::test::win32 {
 namespace {
@@ -27,9 +27,9 @@ class MainWindow : public testing::Test {
 
   // The state the window is in after a Browse that chose `path`.
   static void AsAfterBrowse(const std::string& path) {
-    SetWindowTextW(Of("Text1"), ui::detail::Widen(path).c_str());
+    SetWindowTextW(Of("Text1"), Widen(path).c_str());
     EnableWindow(Of("Command1"), TRUE);
-    SetWindowTextW(Of("Label1"), ui::detail::Widen(kAfterBrowseText).c_str());
+    SetWindowTextW(Of("Label1"), Widen(kAfterBrowseText).c_str());
   }
 
   Form1 form_;
@@ -170,7 +170,7 @@ TEST_F(MainWindow, UpgradeTwiceUpgradesThenLeavesTheMap) {
   WriteFile(file, "IBSP.body", 9, &written, nullptr);
   CloseHandle(file);
 
-  AsAfterBrowse(ui::detail::Narrow(map));
+  AsAfterBrowse(Narrow(map));
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   Click(Of("Command1"));

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/wide_text_windows.h"
 #include "native_windows.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::test::win32 {
 namespace {
@@ -53,7 +53,7 @@ class MapChooser : public testing::Test {
 
   static void Cancel(HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
 
-  std::string Map() const { return ui::detail::Narrow(map_); }
+  std::string Map() const { return Narrow(map_); }
 
   Form1 form_;
   std::wstring map_;
@@ -71,7 +71,7 @@ TEST_F(MapChooser, DialogOffersTheTwoFileTypesAndOpensOnMaps) {
     for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
       std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
       SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-      types.push_back(ui::detail::Narrow(text.c_str()));
+      types.push_back(Narrow(text.c_str()));
     }
     selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     Cancel(dialog);

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/win32/native.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::test::win32 {
 namespace {
-
-using ui::detail::Narrow;
-using ui::detail::Widen;
 
 template <typename Visit>
 void ForEachThreadWindow(Visit visit) {

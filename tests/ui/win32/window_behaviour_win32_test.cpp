@@ -18,12 +18,12 @@
 
 #include "build_info.h"
 #include "engine/path_text.h"
+#include "engine/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::test::win32 {
 namespace {
@@ -75,7 +75,7 @@ class FileDrop : public Window, public testing::WithParamInterface<DropCase> {};
 TEST_P(FileDrop, OneFileIsChosenAndAnythingElseRefused) {
   // A state that a wrong drop would visibly change.
   form_.ChooseMap(kEarlierMap);
-  SetWindowTextW(Of("Label1"), ui::detail::Widen(kUpgradedText).c_str());
+  SetWindowTextW(Of("Label1"), Widen(kUpgradedText).c_str());
   std::vector<fs::path> files;
   for (const std::string& name : GetParam().files) {
     if (name.empty()) {
@@ -186,7 +186,7 @@ std::string ToolTipOf(HWND window, HWND control) {
   tool.lpszText = text.data();
   SendMessageW(search.tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
   text.resize(std::wcslen(text.c_str()));
-  return ui::detail::Narrow(text);
+  return Narrow(text);
 }
 
 struct ToolTipCase {
@@ -292,7 +292,7 @@ std::string Ask(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*question)
   const HRESULT result = (accessible->*question)(self, &answer);
   accessible->Release();
   if (FAILED(result) || answer == nullptr) return "(no answer)";
-  const std::string text = ui::detail::Narrow(answer);
+  const std::string text = Narrow(answer);
   SysFreeString(answer);
   return text;
 }

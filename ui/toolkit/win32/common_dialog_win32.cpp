@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/common_dialog.h"
 #include "ui/toolkit/file_filter.h"
-#include "ui/toolkit/win32/wide_text.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {
@@ -20,11 +20,11 @@ constexpr DWORD kLongestPath = 32768;
 std::wstring ToWin32Filter(const std::vector<FileFilterEntry>& entries) {
   std::wstring filter;
   for (const FileFilterEntry& entry : entries) {
-    filter += detail::Widen(entry.description);
+    filter += Widen(entry.description);
     filter += L'\0';
     for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
       if (i > 0) filter += L';';
-      filter += detail::Widen(entry.patterns[i]);
+      filter += Widen(entry.patterns[i]);
     }
     filter += L'\0';
   }
@@ -53,7 +53,7 @@ void CommonDialog::SetFilterIndex(int index) { state_->filter_index = index; }
 
 void CommonDialog::ShowOpen() {
   // The dialog opens on the file chosen last, as it shows the name it holds.
-  std::wstring file = detail::Widen(state_->file_name);
+  std::wstring file = Widen(state_->file_name);
   file.resize(kLongestPath, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -64,7 +64,7 @@ void CommonDialog::ShowOpen() {
   dialog.nMaxFile = kLongestPath;
   dialog.Flags = static_cast<DWORD>(state_->flags);
   if (GetOpenFileNameW(&dialog)) {
-    state_->file_name = detail::Narrow(file.c_str());
+    state_->file_name = Narrow(file.c_str());
     return;
   }
   // No error: the user cancelled, and the name stays as it was.

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/win32/native.h"
-#include "ui/toolkit/win32/wide_text.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {
@@ -19,7 +19,6 @@ namespace {
 
 using detail::ControlKind;
 using detail::NativeControl;
-using detail::Widen;
 
 struct Creation {
   ControlKind kind;
@@ -205,7 +204,7 @@ LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec)
   Ready(*this);
 }
 
-std::string LockedTextBox::Text() const { return detail::Narrow(detail::WindowText(native().hwnd)); }
+std::string LockedTextBox::Text() const { return Narrow(detail::WindowText(native().hwnd)); }
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make(owner, spec,
@@ -221,7 +220,7 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
   Ready(*this);
 }
 
-std::string Label::Caption() const { return detail::Narrow(detail::WindowText(native().hwnd)); }
+std::string Label::Caption() const { return Narrow(detail::WindowText(native().hwnd)); }
 
 void Label::SetCaption(std::string_view caption) {
   SetWindowTextW(native().hwnd, Widen(caption).c_str());

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/win32/native.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::ui {
 namespace detail {
@@ -163,8 +163,8 @@ Toolkit::State::~State() {
 
 void ShowErrorBox(std::string_view title, std::string_view text) {
   const HWND active = GetActiveWindow();
-  MessageBoxW(active != nullptr && detail::IsProgramWindow(active) ? active : nullptr, detail::Widen(text).c_str(),
-              detail::Widen(title).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(active != nullptr && detail::IsProgramWindow(active) ? active : nullptr, Widen(text).c_str(),
+              Widen(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zarnik::ui

@@ -2,15 +2,15 @@
 
 #include <shellapi.h>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/shell.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::ui {
 
 // The shell hands the address to the browser and returns without waiting;
 // its result is not looked at.
 void OpenWebPage(NativeHandle owner, std::string_view url, int show_command) {
-  ShellExecuteW(reinterpret_cast<HWND>(owner), L"open", detail::Widen(url).c_str(), nullptr, nullptr, show_command);
+  ShellExecuteW(reinterpret_cast<HWND>(owner), L"open", Widen(url).c_str(), nullptr, nullptr, show_command);
 }
 
 }  // namespace zarnik::ui

@@ -5,8 +5,8 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/start_up.h"
-#include "ui/toolkit/win32/wide_text.h"
 
 namespace zarnik::ui {
 
@@ -17,7 +17,7 @@ std::vector<std::string> ProgramArguments(int, char**) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "reading the command line");
   }
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(detail::NameText(wide.get()[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(NameText(wide.get()[i]));
   return arguments;
 }
 
@@ -25,7 +25,7 @@ std::vector<std::string> ProgramArguments(int, char**) {
 // such programs do on Windows.
 void ShowStartUpText(std::string_view title, std::string_view text, StartUpTextKind kind) {
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  MessageBoxW(nullptr, detail::Widen(text).c_str(), detail::Widen(title).c_str(),
+  MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(),
               MB_OK | (kind == StartUpTextKind::kInformation ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 

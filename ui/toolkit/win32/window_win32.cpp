@@ -7,10 +7,10 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/win32/native.h"
-#include "ui/toolkit/win32/wide_text.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

@@ -1,15 +1,15 @@
-#include "ui/toolkit/win32/wide_text.h"
+#include "engine/wide_text_windows.h"
 
 #include <windows.h>
 
 #include <climits>
 #include <stdexcept>
 
-namespace zarnik::ui::detail {
+namespace zarnik {
 namespace {
 
 int LengthOf(std::size_t size) {
-  if (size > INT_MAX) throw std::length_error("text too long for the window system");
+  if (size > INT_MAX) throw std::length_error("text too long for the Windows calls");
   return static_cast<int>(size);
 }
 
@@ -54,4 +54,4 @@ std::string NameText(std::wstring_view wide) {
   return text + Narrow(wide.substr(run));
 }
 
-}  // namespace zarnik::ui::detail
+}  // namespace zarnik

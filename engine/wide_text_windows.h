@@ -1,11 +1,12 @@
 #pragma once
 
-// Texts cross the toolkit layer as UTF-8 and reach the Win32 calls as UTF-16.
+// Texts travel through the programs as UTF-8 and reach the Win32 calls as
+// UTF-16; these are the conversions between the two.
 
 #include <string>
 #include <string_view>
 
-namespace zarnik::ui::detail {
+namespace zarnik {
 
 // Bytes that are not UTF-8 become U+FFFD.
 std::wstring Widen(std::string_view utf8);
@@ -18,4 +19,4 @@ std::string Narrow(std::wstring_view utf16);
 // its place would name another file.
 std::string NameText(std::wstring_view wide);
 
-}  // namespace zarnik::ui::detail
+}  // namespace zarnik
