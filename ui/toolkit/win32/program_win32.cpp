@@ -104,13 +104,15 @@ void Defer(std::function<void()> work) {
 
 void Dispatch(MSG& message) {
   const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  NativeWindow* window = root != nullptr ? ProgramWindowOf(root) : nullptr;
   // Enter presses the focused button, which a window that is not a dialog
   // box does not do by itself.
-  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && root != nullptr) {
-    if (NativeWindow* window = ProgramWindowOf(root); window != nullptr && Events::EnterPressed(window->owner)) return;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && window != nullptr &&
+      Events::EnterPressed(window->owner)) {
+    return;
   }
   // Tab, Enter and Escape work as in a dialog box.
-  if (root != nullptr && IsProgramWindow(root) && IsDialogMessageW(root, &message)) return;
+  if (window != nullptr && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }

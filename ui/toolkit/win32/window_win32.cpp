@@ -34,8 +34,7 @@ std::vector<DraggedItem> DroppedItems(HDROP drop) {
   return items;
 }
 
-HBRUSH ColourControl(const NativeWindow& window, HWND child, HDC dc) {
-  const NativeControl* control = window.ControlOf(child);
+HBRUSH ColourControl(const NativeWindow& window, const NativeControl* control, HDC dc) {
   if (control == nullptr || control->kind != ControlKind::Label) return window.Background();
   SetTextColor(dc, control->fore_color ? ToColorRef(*control->fore_color) : GetSysColor(COLOR_BTNTEXT));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -57,8 +56,8 @@ void Command(NativeWindow& window, WPARAM wparam, LPARAM lparam) {
     }
     return;
   }
-  // Enter and Escape, as IsDialogMessageW reports them.
-  if (LOWORD(wparam) == IDOK) Events::EnterPressed(window.owner);
+  // Escape, as IsDialogMessageW reports it; Enter has been offered to the
+  // window before IsDialogMessageW saw it.
   if (LOWORD(wparam) == IDCANCEL) Events::EscapePressed(window.owner);
 }
 
@@ -87,14 +86,12 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
       FillRect(reinterpret_cast<HDC>(wparam), &client, window->Background());
       return 1;
     }
-    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSTATIC: {
       // A read-only text box asks here too; it keeps the system's colours.
-      if (const NativeControl* control = window->ControlOf(reinterpret_cast<HWND>(lparam));
-          control != nullptr && control->kind == ControlKind::TextBox) {
-        break;
-      }
-      return reinterpret_cast<LRESULT>(
-          ColourControl(*window, reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam)));
+      const NativeControl* control = window->ControlOf(reinterpret_cast<HWND>(lparam));
+      if (control != nullptr && control->kind == ControlKind::TextBox) break;
+      return reinterpret_cast<LRESULT>(ColourControl(*window, control, reinterpret_cast<HDC>(wparam)));
+    }
     case WM_CTLCOLORBTN:
       // The corners around a themed button show the window's own colour.
       return reinterpret_cast<LRESULT>(window->Background());
