@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "engine/wide_text_windows.h"
+
 namespace zarnik::cli {
 namespace {
 
@@ -52,9 +54,7 @@ bool ConsoleStreamBuffer::WriteOut(bool all) {
   bool written = true;
   if (console_) {
     // Bytes that are not UTF-8 show as U+FFFD; names reach here escaped.
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(length), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(length), wide.data(), size);
+    const std::wstring wide = Widen({pending_.data(), length});
     DWORD done = 0;
     for (std::size_t at = 0; written && at < wide.size(); at += done) {
       written =

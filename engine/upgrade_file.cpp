@@ -20,7 +20,9 @@ ChangeResult Examine(OpenFile& file, VersionChange change) {
   std::array<char, kMapHeadSize> head{};
   const std::size_t wanted = change == VersionChange::Upgrade ? kSignatureSize : kMapHeadSize;
   const std::size_t length = file.ReadAt(std::span<char>(head.data(), wanted), 0);
-  return ExamineMap(std::span<const char>(head.data(), length), file.Size(), change);
+  // Only a revert reads the lump directory, and so needs the file's size.
+  const std::uint64_t size = change == VersionChange::Revert ? file.Size() : 0;
+  return ExamineMap(std::span<const char>(head.data(), length), size, change);
 }
 
 ChangeResult Change(const std::filesystem::path& path, VersionChange change, ChangeMode mode, bool look_when_refused) {

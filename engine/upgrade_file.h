@@ -43,8 +43,8 @@ enum class ChangeResult {
 ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
 
 // What `change` would do to a map of `size` bytes that begins with `head`:
-// its first kMapHeadSize bytes (for an upgrade, the first five are enough),
-// or all of it when it is shorter.
+// its first kMapHeadSize bytes (for an upgrade, the first five are enough,
+// and the size is not looked at), or all of it when it is shorter.
 ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionChange change);
 
 }  // namespace zarnik
