@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 
+#include "cli/map_targets.h"
 #include "cli/quoted_path.h"
 #include "engine/file_error.h"
 #include "engine/zip/archive_error.h"
@@ -17,6 +20,22 @@ inline std::string FailureLine(const FileError& error) {
 inline std::string FailureLine(const zip::ArchiveError& error) {
   const std::string entry = error.entry().empty() ? "" : ShellQuoted(error.entry()) + ": ";
   return "zarnik-cli: " + QuotedPath(error.path()) + ": " + entry + error.reason();
+}
+
+// Hands one target to `process`, with whether it is a map archive, and
+// prints its failure to `err`. Returns false when the target failed.
+template <typename Process>
+bool ProcessTarget(const MapTarget& target, std::ostream& err, Process process) {
+  try {
+    if (target.walk_error) throw FileError(target.path, target.walk_error);
+    process(target.path, IsMapArchive(target.path));
+    return true;
+  } catch (const FileError& error) {
+    err << FailureLine(error) << '\n';
+  } catch (const zip::ArchiveError& error) {
+    err << FailureLine(error) << '\n';
+  }
+  return false;
 }
 
 }  // namespace zarnik::cli

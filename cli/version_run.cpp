@@ -5,7 +5,6 @@
 
 #include "cli/failure_line.h"
 #include "cli/quoted_path.h"
-#include "engine/file_error.h"
 #include "engine/zip/map_archive.h"
 
 namespace zarnik::cli {
@@ -17,20 +16,10 @@ VersionRun::VersionRun(const Options& options, CheckedOutput& out, std::ostream&
       err_(err) {}
 
 void VersionRun::Process(const MapTarget& target) {
-  try {
-    if (target.walk_error) throw FileError(target.path, target.walk_error);
-    if (IsMapArchive(target.path)) {
-      ProcessArchive(target.path);
-    } else {
-      ProcessFile(target.path);
-    }
-  } catch (const FileError& error) {
-    ++failed_;
-    err_ << FailureLine(error) << '\n';
-  } catch (const zip::ArchiveError& error) {
-    ++failed_;
-    err_ << FailureLine(error) << '\n';
-  }
+  const bool done = ProcessTarget(target, err_, [this](const std::filesystem::path& path, bool archive) {
+    archive ? ProcessArchive(path) : ProcessFile(path);
+  });
+  if (!done) ++failed_;
 }
 
 void VersionRun::ProcessFile(const std::filesystem::path& path) {
