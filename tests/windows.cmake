@@ -7,7 +7,6 @@ add_library(zarnik_test_support STATIC
   support/files.cpp
   support/files_windows.cpp
   support/map_bytes.cpp
-  support/map_bytes.cpp
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

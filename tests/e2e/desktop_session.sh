@@ -31,7 +31,7 @@ wait_for window_gone "Open" || fail "the file dialog did not close"
 click "$main" 8 100
 sleep 0.3
 click "$main" 52 84  # Upgrade
-wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
+wait_for map_upgraded "$map" || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
 sleep 0.3
 import -frame -window "$main" "$SHOTS/main-window.png"
 

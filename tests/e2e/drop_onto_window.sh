@@ -33,7 +33,7 @@ answer=$(drag_onto_main "$map")
 sleep 0.3
 import -frame -window "$main" "$SHOTS/map-dropped.png"
 click "$main" 52 84  # Upgrade
-wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the dropped map is '$(version_byte "$map")', not '/'"
+wait_for map_upgraded "$map" || fail "byte 4 of the dropped map is '$(version_byte "$map")', not '/'"
 [[ $(version_byte "$work/other.bsp") == . ]] || fail "Upgrade changed a map that was not dropped"
 sleep 0.3
 import -frame -window "$main" "$SHOTS/map-dropped-upgraded.png"

@@ -17,7 +17,7 @@ start_display
 start_zarnik "$map"
 import -frame -window "$main" "$SHOTS/started-with-map.png"
 click "$main" 52 84  # Upgrade
-wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
+wait_for map_upgraded "$map" || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
 sleep 0.3
 import -frame -window "$main" "$SHOTS/started-with-map-upgraded.png"
 exit_zarnik

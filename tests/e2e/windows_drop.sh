@@ -32,7 +32,7 @@ answer=$(drag_onto_main "$map")
 sleep 0.5
 import -window "$main" "$SHOTS/windows-map-dropped.png"
 client_click 52 84  # Upgrade
-wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the dropped map is '$(version_byte "$map")', not '/'"
+wait_for map_upgraded "$map" || fail "byte 4 of the dropped map is '$(version_byte "$map")', not '/'"
 [[ $(version_byte "$work/other.bsp") == . ]] || fail "Upgrade changed a map that was not dropped"
 sleep 0.3
 import -window "$main" "$SHOTS/windows-map-dropped-upgraded.png"

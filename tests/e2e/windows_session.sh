@@ -29,7 +29,7 @@ xdotool key Return
 wait_for window_gone "Open" || fail "the file dialog did not close"
 
 client_click 52 84  # Upgrade
-wait_for test "$(version_byte "$map")" = / || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
+wait_for map_upgraded "$map" || fail "byte 4 of the map is '$(version_byte "$map")', not '/'"
 sleep 0.3
 import -window "$main" "$SHOTS/main-window.png"
 

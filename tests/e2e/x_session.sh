@@ -31,11 +31,12 @@ wait_for() {
 }
 
 visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
-window_gone() { [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
 window_shown() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
+window_gone() { ! window_shown "$1"; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 not_running() { ! kill -0 "$1"; }
 version_byte() { od -An -c -j4 -N1 "$1" | tr -d ' '; }
+map_upgraded() { [[ $(version_byte "$1") == / ]]; }
 
 start_display() {
   mkdir -p "$SHOTS"
