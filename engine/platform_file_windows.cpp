@@ -1,60 +1,26 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "engine/file_error.h"
 #include "engine/platform_file.h"
 #include "engine/windows_error.h"
+#include "engine/windows_path.h"
 
 namespace zarnik::platform {
 namespace {
+
+using windows_path::IsDeviceName;
+using windows_path::IsDevicePath;
+using windows_path::LongForm;
 
 constexpr DWORD kBusyRetryMilliseconds = 50;
 
 // ReadFile and WriteFile take 32-bit lengths.
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
-
-bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// \\.\NAME opens a device (a volume, a pipe, a serial port), not a file.
-bool IsDevicePath(std::wstring_view path) {
-  return path.size() >= 4 && IsSlash(path[0]) && IsSlash(path[1]) && path[2] == L'.' && IsSlash(path[3]);
-}
-
-// Windows keeps these names for devices in every folder, whatever follows
-// them from the first dot or colon on and with trailing spaces ignored:
-// "C:\maps\nul.bsp" and "aux .txt" are devices.
-bool IsDeviceName(const std::filesystem::path& path) {
-  std::wstring name = path.filename().native();
-  name.resize(std::min(name.size(), name.find_first_of(L".:")));
-  while (!name.empty() && name.back() == L' ') name.pop_back();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; });
-
-  constexpr std::array<std::wstring_view, 4> kDevices{L"CON", L"PRN", L"AUX", L"NUL"};
-  if (std::find(kDevices.begin(), kDevices.end(), name) != kDevices.end()) return true;
-  const std::wstring_view numbered(name);
-  return numbered.size() == 4 && (numbered.starts_with(L"COM") || numbered.starts_with(L"LPT")) &&
-         numbered[3] >= L'1' && numbered[3] <= L'9';
-}
-
-// The \\?\ form of the full path, which reaches past MAX_PATH without the
-// system-wide long-path setting. That form skips Windows' clean-up of the
-// path, so the path is made full (slashes turned, "." and ".." resolved)
-// first. Empty when the path cannot be made full.
-std::wstring LongForm(const std::filesystem::path& path) {
-  std::wstring full(::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
-  if (full.empty()) return full;
-  full.resize(::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-  if (full.empty() || full.starts_with(L"\\\\?\\")) return full;
-  if (full.starts_with(L"\\\\")) return full.replace(0, 2, L"\\\\?\\UNC\\");  // a share: \\server\share\...
-  return full.insert(0, L"\\\\?\\");
-}
 
 OVERLAPPED AtOffset(std::uint64_t offset) {
   OVERLAPPED at{};
