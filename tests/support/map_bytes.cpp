@@ -19,6 +19,15 @@ std::string MapBytes(std::string_view magic, std::int32_t version, int lumps, in
   return bytes;
 }
 
+std::string MapBytesFrom(std::int32_t version, std::int32_t data_start, std::string_view behind_directory) {
+  const std::string map = MapBytes("IBSP", version, 17);
+  std::string moved =
+      map.substr(0, 144) + std::string(static_cast<std::size_t>(data_start) - 144, '\0') + map.substr(144);
+  for (int lump = 0; lump < 17; ++lump) SetLump(moved, lump, data_start + 16 * lump, 16);
+  moved.replace(144, behind_directory.size(), behind_directory);
+  return moved;
+}
+
 void SetLump(std::string& map, int lump, std::int32_t offset, std::int32_t length) {
   const auto entry = static_cast<std::size_t>(8 + 8 * lump);
   PutInt32(map, entry, offset);
