@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/quoted_path.h"
 #include "support/case_name.h"
 #include "support/map_bytes.h"
 
@@ -48,9 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<DescriptionCase>{
         {"Quake3", MapBytes("IBSP", 46, 17), "IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded"},
         {"CompilerText", test::MapBytesFrom(46, 200, "I LOVE MY Q3MAP2 2.5.17 on Wed Oct 22 11:05:21 2008\n)\0"s),
-         "IBSP version 46, 17 lumps, made by 'Q3MAP2 2.5.17': Quake III Arena format, can be upgraded"},
+         "IBSP version 46, 17 lumps, made by " + QuotedText("Q3MAP2 2.5.17") +
+             ": Quake III Arena format, can be upgraded"},
         {"CompilerTextIsQuoted", test::MapBytesFrom(46, 200, "I LOVE MY $(reboot) 'n' `x` on Mon\0"s),
-         "IBSP version 46, 17 lumps, made by '$(reboot) '\\''n'\\'' `x`': Quake III Arena format, can be upgraded"},
+         "IBSP version 46, 17 lumps, made by " + QuotedText("$(reboot) 'n' `x`") +
+             ": Quake III Arena format, can be upgraded"},
         {"Rtcw", MapBytes("IBSP", 47, 17),
          "IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format"},
         {"QuakeLive", QuakeLiveMapBytes(), "IBSP version 47, 18 lumps: Quake Live format"},

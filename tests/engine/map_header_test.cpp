@@ -102,16 +102,6 @@ std::int32_t SizeOf(const std::string& map) { return static_cast<std::int32_t>(m
 
 const std::string kQ3map2Text = "I LOVE MY Q3MAP2 2.5.17 on Wed Oct 22 11:05:21 2008\n)\0"s;
 
-// What compilers that write an 18-entry directory for every map leave: an
-// empty last lump at the end of the file, and their text behind it.
-std::string Empty18thLumpAndText() {
-  std::string map = MapWithDataAt(220);
-  SetLump(map, 17, SizeOf(map), 0);
-  const std::string text = "I LOVE MY Q3MAP2 2.5.17n-git-11186bf on Sun Jan  8 12:00:00 2012\n)";
-  map.replace(152, text.size(), text);
-  return map;
-}
-
 // A Quake Live map as its compiler writes it: the text behind the 18-entry
 // directory, the lumps, and two advertisements last.
 std::string QuakeLiveWithText() {
@@ -124,19 +114,6 @@ std::string QuakeLiveWithText() {
 
 std::string WithLump(std::string map, int lump, std::int32_t offset, std::int32_t length) {
   SetLump(map, lump, offset, length);
-  return map;
-}
-
-std::string EveryLumpEmpty() {
-  std::string map = "IBSP/\0\0\0"s + std::string(152, '\0');
-  for (int lump = 0; lump < 17; ++lump) SetLump(map, lump, 144, 0);
-  return map;
-}
-
-std::string FirstLumpEmpty() {
-  std::string map = MapWithDataAt(152);
-  SetLump(map, 0, 0, 0);
-  for (int lump = 1; lump < 17; ++lump) SetLump(map, lump, 152 + 16 * (lump - 1), 16);
   return map;
 }
 
@@ -180,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<LayoutCase>{
         {"DataRightBehindTheDirectory", MapWithDataAt(144), 17},
         {"CompilerTextBehindTheDirectory", MapWithDataAt(200, kQ3map2Text), 17, false, "Q3MAP2 2.5.17"},
-        {"Empty18thLumpAndTextBehindIt", Empty18thLumpAndText(), 17, true, "Q3MAP2 2.5.17n-git-11186bf"},
+        {"Empty18thLumpAndTextBehindIt", test::Empty18thLumpMapBytes(47), 17, true, "Q3MAP2 2.5.17n-git-11186bf"},
         {"DataPaddedToStartAt160", MapWithDataAt(160), 17, true},
-        {"EveryLumpEmpty", EveryLumpEmpty(), 17, true},
-        {"FirstLumpEmptyAndTheRestAt152", FirstLumpEmpty(), 17, true},
+        {"EveryLumpEmpty", test::EveryLumpEmptyMapBytes(47), 17, true},
+        {"FirstLumpEmptyAndTheRestAt152", test::FirstLumpEmptyMapBytes(47), 17, true},
         {"QuakeLive", QuakeLiveMapBytes(), 18, false, "", "", false},
         {"QuakeLiveWithCompilerText", QuakeLiveWithText(), 18, false, "Q3MAP2 2.5.16", "", false},
         {"AdvertisementsNotWholeRecords", WithLump(QuakeLiveWithText(), 17, 208, 100), 17, false, "Q3MAP2 2.5.16"},
