@@ -176,7 +176,8 @@ std::string CompilerOf(std::span<const char> head, int lump_count) {
     if (entry.length > 0) data_start = std::min(data_start, entry.offset);
   }
   const std::size_t directory_end = kVersionEnd + static_cast<std::size_t>(lump_count) * kEntrySize;
-  const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(data_start, 0, kMapHeadSize));
+  const auto end =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(data_start, 0, static_cast<std::int64_t>(kMapHeadSize)));
   std::string_view text = TextAt(head, directory_end, end);
   if (text.empty() && lump_count == 17) text = TextAt(head, kLongDirectoryEnd, end);
   constexpr std::string_view kBoast = "I LOVE MY ";
@@ -209,7 +210,7 @@ MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size) {
     header.format = *format;
     if (head.size() >= kVersionEnd) header.version = Int32At(head, 4);
     ReadDirectory(header, head, file_size);
-  } else if (const std::int64_t version = Int32At(head, 0); (version == 29 || version == 30)) {
+  } else if (const std::int64_t version = Int32At(head, 0); version == 29 || version == 30) {
     header.format = MapFormat::NoMagic;
     header.version = version;
   }

@@ -3,8 +3,8 @@
 # real compilers wrote and no one here made, through the real zarnik-cli:
 # --info before, the upgrade, --info after, the revert, and the bytes
 # compared with the originals; then the same inside a copy of OpenArena's
-# pak1-maps.pk3. Real compilers leave their text behind the directory and
-# some write an 18-entry one; synthetic maps do neither.
+# pak1-maps.pk3. Real compilers leave their text behind the directory,
+# where synthetic maps start their lumps.
 #
 # Usage: real_maps_test.sh ZARNIK_CLI
 set -euo pipefail
@@ -38,19 +38,20 @@ after="$count IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy T
 expect_kinds "$work/maps" "$before"
 # Each compiler's text behind the directory is told.
 markers=0
-for map in $(find "$work/maps" -name '*.bsp'); do
+while IFS= read -r -d '' map; do
   [[ $(dd if="$map" bs=1 skip=144 count=10 status=none) == "I LOVE MY " ]] && markers=$((markers + 1))
-done
+done < <(find "$work/maps" -name '*.bsp' -print0)
 made_by=$("$cli" -i -r "$work/maps" | grep -c ", made by '" || true)
 [[ $made_by -eq $markers && $markers -gt 0 ]] || fail "--info names the compiler of $made_by maps; $markers have its text"
 said=$("$cli" -i "$work/maps/openarena/maps/oa_dm1.bsp")
 [[ $said == *"oa_dm1.bsp: IBSP version 46, 17 lumps, made by 'OAMAP 0.3': "* ]] || fail "oa_dm1.bsp: $said"
 
 "$cli" -q -r "$work/maps" || fail "the upgrade failed"
-for map in $(cd "$work/original" && find . -name '*.bsp'); do
+# Only the fifth byte changes, from "." (octal 56) to "/" (57).
+while IFS= read -r -d '' map; do
   changed=$(cmp -l "$work/original/$map" "$work/maps/$map" | tr -s " " | sed "s/^ //" || true)
   [[ $changed == "5 56 57" ]] || fail "the upgrade of $map changed: $changed"
-done
+done < <(cd "$work/original" && find . -name '*.bsp' -print0)
 expect_kinds "$work/maps" "$after"
 "$cli" -q --revert -r "$work/maps" || fail "the revert failed"
 diff -r "$work/original" "$work/maps" >/dev/null || fail "the revert did not give back the original maps"
