@@ -1,5 +1,7 @@
 #include "cli/map_description.h"
 
+#include "cli/quoted_path.h"
+
 namespace zarnik::cli {
 namespace {
 
@@ -18,41 +20,64 @@ std::string_view Magic(MapFormat format) {
   return {};
 }
 
-std::string Game(const MapHeader& header) {
-  const std::int64_t version = header.version;
+// Of IBSP only the format is known: other games than the ones that brought
+// a version make maps of it too.
+std::string_view Kind(const MapHeader& header) {
+  const std::int64_t version = header.version.value_or(0);
   switch (header.format) {
     case MapFormat::Ibsp:
-      if (version == 46) return "a Quake III Arena map, can be upgraded";
-      if (version == 47 && header.lump_count == 18) return "a Quake Live map";
-      if (version == 47) return "a Return to Castle Wolfenstein or Enemy Territory map";
-      if (version == 38) return "a Quake II map, not upgradable";
-      return "a map of an unknown version, not upgradable";
-    case MapFormat::Rbsp:
-      return "a map of a Raven engine game (Jedi Outcast, Jedi Academy, Soldier of Fortune II), not upgradable";
-    case MapFormat::Fbsp: return "a map of a Qfusion engine game, not upgradable";
+      if (version == 46) return "Quake III Arena format";
+      if (version == 47 && header.lump_count == 18) return "Quake Live format";
+      if (version == 47 && header.maybe_empty_18th_lump) {
+        return "Return to Castle Wolfenstein, Enemy Territory or Quake Live format";
+      }
+      if (version == 47) return "Return to Castle Wolfenstein or Enemy Territory format";
+      if (version == 38) return "Quake II format";
+      return "a map of an unknown version";
+    case MapFormat::Rbsp: return "a map of a Raven engine game (Jedi Outcast, Jedi Academy, Soldier of Fortune II)";
+    case MapFormat::Fbsp: return "a map of a Qfusion engine game";
     case MapFormat::Fakk:
-      if (version == 12) return "a Heavy Metal: F.A.K.K. 2 map, not upgradable";
-      if (version == 42) return "an American McGee's Alice map, not upgradable";
-      return "a map of a Ritual engine game, not upgradable";
-    case MapFormat::Ef2: return "a Star Trek: Elite Force II map, not upgradable";
-    case MapFormat::Mohaa: return "a Medal of Honor map, not upgradable";
-    case MapFormat::Vbsp: return "a Source engine map, not upgradable";
-    case MapFormat::NoMagic: return version == 29 ? "a Quake map, not upgradable" : "a Half-Life map, not upgradable";
+      if (version == 12) return "a Heavy Metal: F.A.K.K. 2 map";
+      if (version == 42) return "an American McGee's Alice map";
+      return "a map of a Ritual engine game";
+    case MapFormat::Ef2: return "a Star Trek: Elite Force II map";
+    case MapFormat::Mohaa: return "a Medal of Honor map";
+    case MapFormat::Vbsp: return "a Source engine map";
+    case MapFormat::NoMagic: return version == 29 ? "a Quake map" : "a Half-Life map";
     case MapFormat::NotAMap: break;
   }
   return {};
+}
+
+// What the upgrade does to the file, as the upgrade itself decides: every
+// file that begins with "IBSP." is changed, a well-formed map or not.
+std::string_view UpgradeNote(const MapHeader& header) {
+  if (header.upgradable) {
+    if (header.upgrade_is_revertible) return ", can be upgraded";
+    if (header.damage.empty() && header.version == 46) {
+      return "; can be upgraded, but --revert will not undo it (upgraded, its directory reads as 18 lumps)";
+    }
+    return "; can be upgraded, but --revert will not undo it";
+  }
+  if (!header.damage.empty() || (header.format == MapFormat::Ibsp && header.version == 47)) return {};
+  return ", not upgradable";
 }
 
 }  // namespace
 
 std::string DescribeMap(const MapHeader& header) {
   if (header.format == MapFormat::NotAMap) return "not a map";
-  std::string text = std::string(Magic(header.format)) + " version " + std::to_string(header.version);
+  std::string text(Magic(header.format));
+  if (header.version) text += " version " + std::to_string(*header.version);
   // Only IBSP comes with more than one directory length.
   if (header.format == MapFormat::Ibsp && header.lump_count > 0) {
     text += ", " + std::to_string(header.lump_count) + " lumps";
+    if (header.maybe_empty_18th_lump) text += " or 18 with the last one empty";
   }
-  return text + ": " + (header.damage.empty() ? Game(header) : "damaged: " + header.damage);
+  if (!header.compiler.empty()) text += ", made by " + QuotedText(header.compiler);
+  text += ": ";
+  text += header.damage.empty() ? std::string(Kind(header)) : "damaged: " + header.damage;
+  return text + std::string(UpgradeNote(header));
 }
 
 }  // namespace zarnik::cli

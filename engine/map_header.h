@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,26 +24,35 @@ enum class MapFormat {
 
 struct MapHeader {
   MapFormat format = MapFormat::NotAMap;
-  std::int64_t version = 0;
+  std::optional<std::int64_t> version;  // none when the file ends inside the version number
   int lump_count = 0;  // entries in the lump directory; 0 when there is none or the file ends inside it
-  std::string damage;  // the first problem of the header or directory; empty when none
+  // Version 47 only: the directory reads as 17 lumps and just as well as 18
+  // with an empty last one, and nothing in the file tells which (lump_count
+  // is then 17).
+  bool maybe_empty_18th_lump = false;
+  std::string damage;       // the first problem of the header or directory; empty when none
+  std::string compiler;     // from the text a map compiler left behind the directory ("Q3MAP2 2.5.17"); untrusted
+  bool upgradable = false;  // the upgrade changes the file: it begins with OldSignature
+  bool upgrade_is_revertible = false;  // upgradable, and once upgraded a map that a revert turns back
 };
 
-// The most bytes from the start of a file that ParseMapHeader looks at.
-inline constexpr std::size_t kMapHeadSize = 8 + 19 * 8;
+// The most bytes from the start of a file that ParseMapHeader looks at: the
+// longest directory (19 entries) and the compiler's text behind it.
+inline constexpr std::size_t kMapHeadSize = 256;
 
 // What a file of `file_size` bytes is, from `head`: its first kMapHeadSize
 // bytes, or all of it when it is shorter. For IBSP,
 // RBSP and FBSP every lump of the directory is checked against the file's
-// size; nothing beyond the directory is parsed.
+// size; nothing beyond the directory is parsed but a compiler's text.
 MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size);
 
 // ParseMapHeader over the first kMapHeadSize bytes of the file, read
 // without opening it for writing. Throws FileError as the upgrade does.
 MapHeader ReadMapHeader(const std::filesystem::path& path);
 
-// A version-47 map with the 17 lumps of version 46: the one kind an upgrade
-// makes, and so the one kind that can be turned back.
+// An undamaged version-47 map with the 17 lumps of version 46 (or with 17
+// and possibly an empty 18th): the one kind an upgrade of a well-formed map
+// makes, and so the one kind that a revert turns back.
 bool IsUpgradedVersion46(const MapHeader& header);
 
 }  // namespace zarnik

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliWriteError,
 TEST(Cli, RevertTurnsOnlyUpgradedVersion46MapsBack) {
   const TempDir dir;
   WriteFile(dir / "a.bsp", MapBytes("IBSP", 47, 17));
-  WriteFile(dir / "b.bsp", MapBytes("IBSP", 47, 18));
+  WriteFile(dir / "b.bsp", QuakeLiveMapBytes());
   WriteFile(dir / "c.bsp", MapBytes("IBSP", 46, 17));
   const std::vector<std::string> args{"--revert", dir / "a.bsp", dir / "b.bsp", dir / "c.bsp"};
   const std::string rest = "unchanged " + (dir / "b.bsp").string() + " (not an upgraded version 46 map)\n" +
@@ -315,7 +315,7 @@ TEST(Cli, RevertTurnsOnlyUpgradedVersion46MapsBack) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, "reverted  " + (dir / "a.bsp").string() + "\n" + rest + "1 reverted, 2 unchanged, 0 failed\n");
   EXPECT_EQ(ReadFile(dir / "a.bsp"), MapBytes("IBSP", 46, 17));
-  EXPECT_EQ(ReadFile(dir / "b.bsp"), MapBytes("IBSP", 47, 18));
+  EXPECT_EQ(ReadFile(dir / "b.bsp"), QuakeLiveMapBytes());
 }
 
 TEST(Cli, InfoTellsWhatEachFileIsAndFailsOnDamage) {
@@ -333,10 +333,10 @@ TEST(Cli, InfoTellsWhatEachFileIsAndFailsOnDamage) {
   const ProcessResult result = RunCli({"--info", "-r", root, dir / "missing.bsp"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out,
-            (root / "a.bsp").string() + ": IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n" +
+            (root / "a.bsp").string() + ": IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n" +
                 (root / "b.bsp").string() +
                 ": IBSP version 46, 17 lumps: damaged: lump 10 (drawverts) ends at byte 1144, past the end of the "
-                "file (432 bytes)\n" +
+                "file (432 bytes); can be upgraded, but --revert will not undo it\n" +
                 (root / "c.bsp").string() + ": not a map\n");
   EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "missing.bsp").string() + ": No such file or directory\n");
   EXPECT_EQ(fs::last_write_time(root / "a.bsp"), old_time);

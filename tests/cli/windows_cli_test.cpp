@@ -142,7 +142,7 @@ TEST(WindowsCli, InfoAndRevertReadTheHeader) {
   const ProcessResult info = RunCli({"--info", PathText(map)});
   EXPECT_EQ(info.exit_status, 0) << info.err;
   EXPECT_EQ(info.out,
-            PathText(map) + ": IBSP version 47, 17 lumps: a Return to Castle Wolfenstein or Enemy Territory map\n");
+            PathText(map) + ": IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format\n");
 
   const ProcessResult revert = RunCli({"--revert", PathText(map)});
   EXPECT_EQ(revert.exit_status, 0) << revert.err;

@@ -203,7 +203,7 @@ constexpr auto kUpgrade = VersionChange::Upgrade;
 constexpr auto kRevert = VersionChange::Revert;
 constexpr auto kWrite = ChangeMode::Write;
 constexpr auto kDryRun = ChangeMode::DryRun;
-const std::string kQuakeLive = MapBytes("IBSP", 47, 18);
+const std::string kQuakeLive = QuakeLiveMapBytes();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangeMapVersionTest,

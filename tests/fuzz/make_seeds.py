@@ -6,6 +6,7 @@ the records cut out of them, and map headers, into corpus/.
 """
 
 import os
+import struct
 import sys
 import tempfile
 import zipfile
@@ -40,6 +41,38 @@ def records(data):
     return cut
 
 
+def layout(signature, data_start, lumps=17, lump_size=16, behind=b"", last=None):
+    """A map whose lumps lie end to end from data_start, with `behind`
+    written behind the 17-entry directory and `last` (offset, length) as an
+    18th entry."""
+    body = bytearray(signature + b"\x00\x00\x00")
+    for number in range(lumps):
+        body += struct.pack("<ii", data_start + number * lump_size, lump_size)
+    body += bytes(data_start - len(body))
+    body[144:144 + len(behind)] = behind
+    if last is not None:
+        body[144:152] = struct.pack("<ii", *last)
+    return bytes(body) + b"\x07" * (lumps * lump_size)
+
+
+def layouts():
+    """The directory layouts that tell 17 lumps from 18, or cannot."""
+    boast = b"I LOVE MY Q3MAP2 2.5.17 on Wed Oct 22 11:05:21 2008\n)\x00"
+    end = 220 + 17 * 16
+    late_boast = bytearray(layout(b"IBSP/", 220, last=(end, 0)))
+    late_boast[152:152 + len(boast)] = boast
+    return {
+        "compiler-text-46": layout(b"IBSP.", 200, behind=boast),
+        "compiler-text-47": layout(b"IBSP/", 200, behind=boast),
+        "empty-18th-lump-47": bytes(late_boast),
+        "quake-live": layout(b"IBSP/", 152, lumps=18, lump_size=128),
+        "padded-to-160-47": layout(b"IBSP/", 160),
+        "every-lump-empty-47": b"IBSP/\x00\x00\x00" + struct.pack("<ii", 144, 0) * 17 + bytes(16),
+        "unknown-version-behind-old-signature": b"IBSP.xyz" + bytes(40),
+        "six-bytes": b"IBSP.x",
+    }
+
+
 def main():
     make_archive.MAP_SIZE = 600
     make_archive.TEXTURE_SIZE = 300
@@ -53,7 +86,10 @@ def main():
                        ("quake2", b"IBSP&" + make_archive.map_bytes()[5:]), ("raven", b"RBSP\x01" + make_archive.map_bytes()[5:]),
                        ("cut-in-directory", make_archive.map_bytes()[:50]), ("signature-only", b"IBSP.")):
         with open(os.path.join(headers, name), "wb") as out:
-            out.write(head[:200])
+            out.write(head[:300])
+    for name, head in layouts().items():
+        with open(os.path.join(headers, name), "wb") as out:
+            out.write(head)
     with tempfile.TemporaryDirectory() as folder:
         for kind in KINDS:
             path = os.path.join(folder, "seed.zip")

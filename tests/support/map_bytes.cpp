@@ -19,6 +19,36 @@ std::string MapBytes(std::string_view magic, std::int32_t version, int lumps, in
   return bytes;
 }
 
+std::string MapBytesFrom(std::int32_t version, std::int32_t data_start, std::string_view behind_directory) {
+  const std::string map = MapBytes("IBSP", version, 17);
+  std::string moved =
+      map.substr(0, 144) + std::string(static_cast<std::size_t>(data_start) - 144, '\0') + map.substr(144);
+  for (int lump = 0; lump < 17; ++lump) SetLump(moved, lump, data_start + 16 * lump, 16);
+  moved.replace(144, behind_directory.size(), behind_directory);
+  return moved;
+}
+
+std::string Empty18thLumpMapBytes(std::int32_t version) {
+  std::string map = MapBytesFrom(version, 220);
+  SetLump(map, 17, static_cast<std::int32_t>(map.size()), 0);
+  const std::string_view text = "I LOVE MY Q3MAP2 2.5.17n-git-11186bf on Sun Jan  8 12:00:00 2012\n)";
+  map.replace(152, text.size(), text);
+  return map;
+}
+
+std::string EveryLumpEmptyMapBytes(std::int32_t version) {
+  std::string map = MapBytes("IBSP", version, 17).substr(0, 144) + std::string(16, '\0');
+  for (int lump = 0; lump < 17; ++lump) SetLump(map, lump, 144, 0);
+  return map;
+}
+
+std::string FirstLumpEmptyMapBytes(std::int32_t version) {
+  std::string map = MapBytesFrom(version, 152);
+  SetLump(map, 0, 0, 0);
+  for (int lump = 1; lump < 17; ++lump) SetLump(map, lump, 152 + 16 * (lump - 1), 16);
+  return map;
+}
+
 void SetLump(std::string& map, int lump, std::int32_t offset, std::int32_t length) {
   const auto entry = static_cast<std::size_t>(8 + 8 * lump);
   PutInt32(map, entry, offset);

@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"InfoTellsEachMap",
          "two maps, one already 47",
          {"--info"},
-         "{a}:maps/q3dm17.bsp: IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n"
-         "{a}:maps/q3ctf1.bsp: IBSP version 47, 17 lumps: a Return to Castle Wolfenstein or Enemy Territory map\n",
+         "{a}:maps/q3dm17.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n"
+         "{a}:maps/q3ctf1.bsp: IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format\n",
          "",
          {}},
         {"InfoOnNoMaps", "no maps", {"--info"}, "{a}: no maps inside\n", "", {}},
