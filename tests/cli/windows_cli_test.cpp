@@ -33,6 +33,30 @@ std::string Failed(const fs::path& path, std::error_code reason) {
   return "zarnik-cli: " + cli::QuotedPath(path) + ": " + reason.message() + "\n";
 }
 
+// The line ends of zarnik-cli.exe's output to a pipe, checked to be
+// Windows' CR LF and turned into "\n" for the comparisons.
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string lines;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare LF in " << text;
+    }
+    if (text[at] == '\r') {
+      EXPECT_TRUE(at + 1 < text.size() && text[at + 1] == '\n') << "a bare CR in " << text;
+      continue;
+    }
+    lines += text[at];
+  }
+  return lines;
+}
+
+ProcessResult RunWindowsCli(const std::vector<std::string>& args) {
+  ProcessResult result = RunCli(args);
+  result.out = WithoutCarriageReturns(result.out);
+  result.err = WithoutCarriageReturns(result.err);
+  return result;
+}
+
 // The test set-up's files (see tests/support/wine_fixtures.sh).
 fs::path Fixture(const std::string& name) {
   const char* fixtures = std::getenv("ZARNIK_FIXTURES");
@@ -93,7 +117,7 @@ TEST_P(WindowsCli, AnswersAndLeavesTheFileAsExpected) {
   const WindowsCliCase& c = GetParam();
   const TempDir dir;
   const fs::path path = c.arrange(dir);
-  const ProcessResult result = RunCli({PathText(path)});
+  const ProcessResult result = RunWindowsCli({PathText(path)});
   EXPECT_EQ(result.exit_status, c.exit_status);
   EXPECT_EQ(result.out, c.out(path));
   EXPECT_EQ(result.err, c.err(path));
@@ -113,8 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
            EXPECT_EQ(ReadFileAt(path, kOver4GiB - 4, 4), "tail");
          }},
         {"DeviceName", [](const TempDir& dir) { return dir / "com1.bsp"; }, 1, Nothing(),
-         FailsWith(ZarnikError::DeviceName),
+         FailsWith(WindowsError(ERROR_BAD_DEVICE)),
          [](const fs::path& path) { EXPECT_TRUE(fs::is_empty(path.parent_path())); }},
+        {"Missing", [](const TempDir& dir) { return dir / "missing.bsp"; }, 1, Nothing(),
+         FailsWith(WindowsError(ERROR_FILE_NOT_FOUND)), [](const fs::path&) {}},
+        {"Folder",
+         [](const TempDir& dir) {
+           fs::create_directory(dir / "maps.bsp");
+           return dir / "maps.bsp";
+         },
+         1, Nothing(), FailsWith(WindowsError(kErrorDirectoryNotSupported)), [](const fs::path&) {}},
         {"AccessDenied", [](const TempDir&) { return Fixture("immutable.bsp"); }, 1, Nothing(),
          FailsWith(WindowsError(ERROR_ACCESS_DENIED)),
          [](const fs::path& path) { EXPECT_EQ(ReadFileAt(path, 0, 5), "IBSP."); }},
@@ -125,7 +157,7 @@ TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
   const TempDir dir;
   WriteFile(dir / "my map.bsp", kMap46);
   WriteFile(dir / "cost$5.bsp", kMap47);
-  const ProcessResult result = RunCli({PathText(dir / "my map.bsp"), PathText(dir / "cost$5.bsp")});
+  const ProcessResult result = RunWindowsCli({PathText(dir / "my map.bsp"), PathText(dir / "cost$5.bsp")});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, "upgraded  \"" + PathText(dir / "my map.bsp") + "\"\n" +                                //
                             "unchanged \"" + PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
@@ -139,12 +171,12 @@ TEST(WindowsCli, InfoAndRevertReadTheHeader) {
   const fs::path map = dir / PathFromText("карта.bsp");
   WriteFile(map, MapBytes("IBSP", 47, 17));
 
-  const ProcessResult info = RunCli({"--info", PathText(map)});
+  const ProcessResult info = RunWindowsCli({"--info", PathText(map)});
   EXPECT_EQ(info.exit_status, 0) << info.err;
   EXPECT_EQ(info.out,
             PathText(map) + ": IBSP version 47, 17 lumps: a Return to Castle Wolfenstein or Enemy Territory map\n");
 
-  const ProcessResult revert = RunCli({"--revert", PathText(map)});
+  const ProcessResult revert = RunWindowsCli({"--revert", PathText(map)});
   EXPECT_EQ(revert.exit_status, 0) << revert.err;
   EXPECT_EQ(revert.out, Said("reverted  ", map));
   EXPECT_EQ(ReadFile(map), MapBytes("IBSP", 46, 17));
@@ -158,7 +190,7 @@ TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
   for (const bool dry_run : {true, false}) {
     std::vector<std::string> args{PathText(map46), PathText(map47)};
     if (dry_run) args.insert(args.begin(), "--dry-run");
-    const ProcessResult result = RunCli(args);
+    const ProcessResult result = RunWindowsCli(args);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, Failed(map46, WindowsError(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(result.out, Said("unchanged ", map47, " (already version 47)") +
@@ -166,15 +198,15 @@ TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
   }
 }
 
-TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsLocked) {
+TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsASharingViolation) {
   const TempDir dir;
   WriteFile(dir / "map.bsp", kMap46);
   const HANDLE held = ::CreateFileW((dir / "map.bsp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const ProcessResult result = RunCli({PathText(dir / "map.bsp"), PathText(dir / "map.bsp")});
+  const ProcessResult result = RunWindowsCli({PathText(dir / "map.bsp"), PathText(dir / "map.bsp")});
   ::CloseHandle(held);
   EXPECT_EQ(result.exit_status, 1);
-  const std::string failure = Failed(dir / "map.bsp", ZarnikError::Locked);
+  const std::string failure = Failed(dir / "map.bsp", WindowsError(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(result.err, failure + failure);
   EXPECT_EQ(result.out, "0 upgraded, 0 unchanged, 2 failed\n");
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);
@@ -182,7 +214,7 @@ TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsLocked) {
 
 TEST(WindowsCli, RecursiveDoesNotFollowLinksToFolders) {
   const fs::path root = Fixture("linked") / "maps";
-  const ProcessResult result = RunCli({"-r", PathText(root)});
+  const ProcessResult result = RunWindowsCli({"-r", PathText(root)});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, Said("upgraded  ", root / "a.bsp") + Said("upgraded  ", root / "sub" / "b.bsp") +
                             "2 upgraded, 0 unchanged, 0 failed\n");
