@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -163,6 +164,54 @@ TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
                             "unchanged \"" + PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
                             "1 upgraded, 1 unchanged, 0 failed\n");
 }
+
+// Wildcards in a PATH, which neither cmd nor PowerShell expands, over one
+// folder: maps in both cases, a name like an option, a name that only
+// begins like a map's, a folder that holds a match of its own.
+struct WildcardCase {
+  std::string name;
+  std::string argument;  // below the folder
+  int exit_status;
+  std::vector<std::string> upgraded;  // in this order
+  std::string failure;                // what the failure names, below the folder, with its reason
+  std::error_code reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const WildcardCase& c) { return out << c.name; }
+
+class Wildcards : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcards, StandForTheMatchingNamesOfTheirFolder) {
+  const WildcardCase& c = GetParam();
+  const TempDir dir;
+  for (const char* name : {"a.bsp", "B.BSP", "-q.bsp", "c.bsp.txt", "notes"}) WriteFile(dir / name, kMap46);
+  fs::create_directory(dir / "sub");
+  WriteFile(dir / "sub" / "d.bsp", kMap46);
+
+  const ProcessResult result = RunWindowsCli({PathText(dir / PathFromText(c.argument))});
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  std::string out;
+  for (const std::string& name : c.upgraded) out += Said("upgraded  ", dir / PathFromText(name));
+  if (c.upgraded.size() > 1) out += std::to_string(c.upgraded.size()) + " upgraded, 0 unchanged, 0 failed\n";
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, c.failure.empty() ? "" : Failed(dir / PathFromText(c.failure), c.reason));
+  for (const char* name : {"a.bsp", "B.BSP", "-q.bsp", "c.bsp.txt", "notes", "sub\\d.bsp"}) {
+    const bool upgraded = std::find(c.upgraded.begin(), c.upgraded.end(), name) != c.upgraded.end();
+    EXPECT_EQ(ReadFile(dir / PathFromText(name)), upgraded ? kMap47 : kMap46) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wildcards,
+    testing::ValuesIn(std::vector<WildcardCase>{
+        {"StarAnyCase", "*.bsp", 0, {"-q.bsp", "B.BSP", "a.bsp"}, "", {}},
+        {"QuestionMarkIsOneCharacter", "?.bsp", 0, {"B.BSP", "a.bsp"}, "", {}},
+        {"StarDotStarMatchesNamesWithoutADot", "n*.*", 0, {"notes"}, "", {}},
+        {"InTheFolderOnly", "sub\\*", 0, {"sub\\d.bsp"}, "", {}},
+        {"NothingMatches", "*.pk3", 1, {}, "*.pk3", WindowsError(ERROR_FILE_NOT_FOUND)},
+        {"FolderMissing", "nowhere\\*.bsp", 1, {}, "nowhere\\*.bsp", WindowsError(ERROR_PATH_NOT_FOUND)},
+    }),
+    CaseName());
 
 // The header is read through the Windows file layer too: its size and
 // lumps decide --info and --revert.
