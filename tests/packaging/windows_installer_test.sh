@@ -1,10 +1,11 @@
 #!/bin/bash
 # The Windows installer under Wine, in a Wine prefix of its own made afresh:
-# installed silently for one user and for all users, its files, Start menu
-# shortcut and registry values (read with reg query) checked, the installed
-# zarnik.exe started with a map through the "Open with" command, installed
-# again over itself, uninstalled silently, and then nothing of it left in
-# the prefix's files or registry. Last the installer's pages are shown and
+# installed silently for one user and for all users (into a folder chosen
+# with /D=), its files, Start menu shortcut and registry values (read with
+# reg query) checked, the installed zarnik.exe started with a map through
+# the "Open with" command, installed again over itself, uninstalled
+# silently, and then nothing of it left in the prefix's files or registry,
+# and another program's hold on .bsp kept throughout. Last the installer's pages are shown and
 # left with Cancel, with a screenshot of each in SCREENSHOT_FOLDER.
 #
 # Usage: windows_installer_test.sh WINE INSTALLER VERSION MAKER MAKER_URL SCREENSHOT_FOLDER
@@ -86,10 +87,10 @@ check_installed() {
   local unix_folder
   unix_folder=$(unix_path "$folder")
   [[ $(cd "$unix_folder" && ls | tr '\n' ' ') == "${FILES[*]} " ]] || fail "$folder holds: $(ls "$unix_folder")"
-  [[ -f $(unix_path "$shortcut") ]] || fail "no Start menu shortcut $shortcut"
-  grep -qa 'zarnik\.exe' "$(unix_path "$shortcut")" || fail "the shortcut $shortcut does not name zarnik.exe"
-
   local exe="$folder\\zarnik.exe"
+  [[ -f $(unix_path "$shortcut") ]] || fail "no Start menu shortcut $shortcut"
+  strings -a "$(unix_path "$shortcut")" | grep -qxF "$exe" || fail "the shortcut $shortcut does not start $exe"
+
   expect_value "$root\\$UNINSTALL_KEY" DisplayName Zarnik
   expect_value "$root\\$UNINSTALL_KEY" DisplayVersion "$VERSION"
   expect_value "$root\\$UNINSTALL_KEY" Publisher "$MAKER"
@@ -134,6 +135,8 @@ uninstall() {
 
 start_display
 "$WINE" wineboot -i >/dev/null 2>&1
+# The user's own folder that Zarnik will be installed into, which stays.
+mkdir "$WINEPREFIX/drive_c/Games"
 # Another program owns .bsp for all users: it keeps the default and its
 # place under "Open with".
 "$WINE" reg add "HKLM\\$CLASSES\\.bsp" /ve /d Other.Map /f >/dev/null
@@ -151,14 +154,19 @@ key_missing "HKLM\\$UNINSTALL_KEY" || fail "the installation for one user wrote 
 uninstall HKCU
 same_as_before "the uninstallation for one user"
 
-# For all users (Wine runs it as an administrator), then once more over itself.
-"$WINE" "$INSTALLER" /S || fail "the installer for all users failed"
-check_installed HKLM 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk' 'C:\Program Files\Zarnik' AllUsers
+# For all users (Wine runs it as an administrator), into a folder chosen
+# with /D=; then over it, as over an earlier version there with a damaged
+# file: the same folder is used again and everything is replaced.
+all_users_shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk'
+"$WINE" "$INSTALLER" /S '/D=C:\Games\Zarnik' || fail "the installer for all users failed"
+check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
 key_missing "HKCU\\$UNINSTALL_KEY" || fail "the installation for all users wrote to HKCU"
+"$WINE" reg add "HKLM\\$UNINSTALL_KEY" /v DisplayVersion /d 0.99.0001 /f >/dev/null
 echo damaged >"$(unix_path "$folder\\zarnik-cli.exe")"
 "$WINE" "$INSTALLER" /S || fail "the installer failed over an installation"
 [[ $(head -c 2 "$(unix_path "$folder\\zarnik-cli.exe")") == MZ ]] || fail "installing again did not replace zarnik-cli.exe"
-check_installed HKLM 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk' 'C:\Program Files\Zarnik' AllUsers
+check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
+[[ ! -e "$WINEPREFIX/drive_c/Program Files/Zarnik" ]] || fail "installing again made a second installation"
 uninstall HKLM
 same_as_before "the uninstallation for all users"
 
