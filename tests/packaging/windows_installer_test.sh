@@ -5,8 +5,8 @@
 # reg query) checked, the installed zarnik.exe started with a map through
 # the "Open with" command, installed again over itself, uninstalled
 # silently, and then nothing of it left in the prefix's files or registry,
-# and another program's hold on .bsp kept throughout. Last the installer's pages are shown and
-# left with Cancel, with a screenshot of each in SCREENSHOT_FOLDER.
+# and another program's hold on .bsp kept throughout. Last a person's
+# installation through the pages, a screenshot of each in SCREENSHOT_FOLDER.
 #
 # Usage: windows_installer_test.sh WINE INSTALLER VERSION MAKER MAKER_URL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -170,22 +170,29 @@ check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
 uninstall HKLM
 same_as_before "the uninstallation for all users"
 
-# The pages as a person sees them: each one screenshot, then Cancel.
+# The pages as a person goes through them, each one in a screenshot, and
+# Finish with "Start Zarnik" ticked, which starts the installed program.
 "$WINE" "$INSTALLER" 2>"$work/installer.log" &
 installer=$!
 pids+=("$installer")
 wait_for visible_window "Zarnik Setup" || fail "the installer's window did not appear"
 setup=$(visible_window "Zarnik Setup")
-for page in welcome licence install-mode folder; do
-  sleep 0.5
+for page in welcome licence install-mode folder finish; do
+  sleep 1
+  [[ $page != finish ]] || sleep 2 # the files are installed first
   import -frame -window "$setup" "$SHOTS/installer-$page.png"
   xdotool windowactivate --sync "$setup"
-  [[ $page == folder ]] || xdotool key Return
+  xdotool key Return
 done
-xdotool key Escape
-wait_for visible_window "Zarnik Setup" || true
-xdotool key Return # "Are you sure you want to quit Zarnik Setup?"
-wait_for not_running "$installer" || fail "Cancel did not end the installer"
-[[ ! -e "$WINEPREFIX/drive_c/Program Files/Zarnik" ]] || fail "the cancelled installer installed something"
-echo "windows installer: installed for one user and for all users, started, reinstalled and uninstalled" \
-  "without a trace; screenshots in $SHOTS"
+wait_for not_running "$installer" || fail "Finish did not end the installer"
+wait_for visible_window "Zarnik - Vantrel" || fail "the finish page did not start Zarnik"
+main=$(visible_window "Zarnik - Vantrel")
+sleep 0.5
+xdotool windowactivate --sync "$main"
+client_click 196 84 # Exit
+wait_for window_gone "Zarnik - Vantrel" || fail "Exit did not end the program started by the installer"
+check_installed HKLM "$all_users_shortcut" 'C:\Program Files\Zarnik' AllUsers
+uninstall HKLM
+same_as_before "the uninstallation of what the pages installed"
+echo "windows installer: installed for one user, for all users and through its pages, started, reinstalled" \
+  "and uninstalled without a trace; screenshots in $SHOTS"
