@@ -261,6 +261,39 @@ TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsASharingViolation
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);
 }
 
+// Standard output that takes no writing (a file opened only for reading):
+// the run ends with Windows' reason for the failed write.
+TEST(WindowsCli, FailedWriteIsReportedWithTheSystemsReason) {
+  const TempDir dir;
+  WriteFile(dir / "map.bsp", kMap46);
+  WriteFile(dir / "out.txt", "");
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE out = ::CreateFileW((dir / "out.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE err =
+      ::CreateFileW((dir / "err.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  ASSERT_NE(err, INVALID_HANDLE_VALUE);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring line = L"\"" + PathFromText(ZARNIK_CLI).native() + L"\" \"" + (dir / "map.bsp").native() + L"\"";
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &started));
+  ::WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(started.hProcess, &status);
+  for (HANDLE handle : {started.hProcess, started.hThread, out, err}) ::CloseHandle(handle);
+
+  EXPECT_EQ(status, 1u);
+  EXPECT_EQ(ReadFile(dir / "err.txt"),
+            "zarnik-cli: write error: " + WindowsError(ERROR_ACCESS_DENIED).message() + "\r\n");
+  EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap47);  // the work is done all the same
+}
+
 TEST(WindowsCli, RecursiveDoesNotFollowLinksToFolders) {
   const fs::path root = Fixture("linked") / "maps";
   const ProcessResult result = RunWindowsCli({"-r", PathText(root)});
