@@ -7,6 +7,10 @@ find_program(ZARNIK_MAKENSIS makensis REQUIRED)
 
 function(zarnik_add_windows_installer program cli readme license)
   string(REPLACE "," "." ZARNIK_VERSION_DOTTED ${ZARNIK_VERSION_NUMBERS})
+  # $ begins a variable in NSIS' strings; these copies are the function's own.
+  foreach(name ZARNIK_PRODUCT_NAME ZARNIK_MAKER ZARNIK_MAKER_URL ZARNIK_COPYRIGHT ZARNIK_COMMENT)
+    string(REPLACE "$" "$$" ${name} "${${name}}")
+  endforeach()
   set(script ${CMAKE_BINARY_DIR}/installer/installer.nsi)
   configure_file(${PROJECT_SOURCE_DIR}/assets/windows/installer.nsi.in ${script} @ONLY)
 
