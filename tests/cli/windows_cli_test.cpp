@@ -213,6 +213,20 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName());
 
+// As typed in the folder of the maps, as --help shows it: the names are
+// printed as found there, and one like an option is still a file.
+TEST(Wildcards, InTheCurrentFolderNameTheFilesAsFound) {
+  const TempDir dir;
+  for (const char* name : {"a.bsp", "-q.bsp", "notes"}) WriteFile(dir / name, kMap46);
+  const fs::path earlier = fs::current_path();
+  fs::current_path(dir.path());
+  const ProcessResult result = RunWindowsCli({"*.bsp"});
+  fs::current_path(earlier);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "upgraded  -q.bsp\nupgraded  a.bsp\n2 upgraded, 0 unchanged, 0 failed\n");
+  EXPECT_EQ(ReadFile(dir / "notes"), kMap46);
+}
+
 // The header is read through the Windows file layer too: its size and
 // lumps decide --info and --revert.
 TEST(WindowsCli, InfoAndRevertReadTheHeader) {
