@@ -4,6 +4,9 @@
 #include <ostream>
 
 #include "cli/command_line.h"
+#ifdef _WIN32
+#include "engine/windows_error.h"
+#endif
 
 namespace zarnik::cli {
 
@@ -15,7 +18,11 @@ void CheckedOutput::Line(std::string_view text) {
 void CheckedOutput::Check() {
   if (out_ || failed_) return;
   failed_ = true;
+#ifdef _WIN32
+  reason_ = LastWindowsError();  // left by the console stream's failed WriteFile
+#else
   reason_ = std::error_code(errno, std::generic_category());
+#endif
 }
 
 int CheckedOutput::Finish(std::ostream& err, int status) {

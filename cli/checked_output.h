@@ -8,8 +8,8 @@ namespace zarnik::cli {
 
 // Standard output, checked as coreutils check it: a failed write does not
 // stop the work, but the program ends with "write error: REASON" and
-// status 1. The reason is the one errno gave at the first failure, since
-// later calls overwrite errno.
+// status 1. The reason is the one the system gave at the first failure
+// (errno, or GetLastError on Windows), since later calls overwrite it.
 class CheckedOutput {
  public:
   explicit CheckedOutput(std::ostream& out) : out_(out) {}

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cerrno>
+#include <string_view>
 
 #include "engine/wide_text_windows.h"
 
@@ -61,20 +61,23 @@ bool ConsoleStreamBuffer::WriteOut(bool all) {
           ::WriteConsoleW(handle_, wide.data() + at, static_cast<DWORD>(wide.size() - at), &done, nullptr) && done > 0;
     }
   } else {
+    // Lines end in CR LF in a file or a pipe, as cmd's own and other
+    // Windows tools' lines do; the console takes LF alone.
+    std::string bytes;
+    bytes.reserve(length + length / 16);
+    for (const char c : std::string_view(pending_.data(), length)) {
+      if (c == '\n') bytes += '\r';
+      bytes += c;
+    }
     DWORD done = 0;
-    for (std::size_t at = 0; written && at < length; at += done) {
-      written = ::WriteFile(handle_, pending_.data() + at, static_cast<DWORD>(length - at), &done, nullptr) && done > 0;
+    for (std::size_t at = 0; written && at < bytes.size(); at += done) {
+      written =
+          ::WriteFile(handle_, bytes.data() + at, static_cast<DWORD>(bytes.size() - at), &done, nullptr) && done > 0;
     }
   }
+  // The caller reads the reason of a failed write from GetLastError, which
+  // nothing below touches.
   pending_.erase(0, length);
-  // The reason as the C runtime's own write would leave it in errno, where
-  // the caller looks for it.
-  if (!written) {
-    const DWORD error = ::GetLastError();
-    errno = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA          ? EPIPE
-            : error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC
-                                                                          : EIO;
-  }
   return written;
 }
 

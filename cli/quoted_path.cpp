@@ -133,6 +133,16 @@ WindowsKind WindowsAsciiKind(char c, bool first) {
   }
 }
 
+// PowerShell takes the typographic quotes for its own: the single ones open
+// and close a string where a word begins, the double ones even inside "...".
+// The dashes begin a parameter's name as - does.
+WindowsKind WindowsNonAsciiKind(char32_t c, bool first) {
+  if (LooksLikeSomethingElse(c)) return WindowsKind::Escaped;
+  if (c >= 0x201C && c <= 0x201E) return WindowsKind::PowerShellOnly;
+  if ((c >= 0x2018 && c <= 0x201B) || (first && c >= 0x2013 && c <= 0x2015)) return WindowsKind::NeedsQuotes;
+  return WindowsKind::Plain;
+}
+
 WindowsCharacter ClassifyForWindows(std::string_view text, std::size_t at) {
   const char c = text[at];
   if (static_cast<unsigned char>(c) < 0x80) {
@@ -140,8 +150,22 @@ WindowsCharacter ClassifyForWindows(std::string_view text, std::size_t at) {
   }
   const Utf8Character decoded = DecodeUtf8(text, at);
   if (decoded.length == 0) return {1, WindowsKind::Escaped, 0xFFFD};  // no Windows name holds such a byte
-  return {decoded.length, LooksLikeSomethingElse(decoded.code_point) ? WindowsKind::Escaped : WindowsKind::Plain,
-          decoded.code_point};
+  return {decoded.length, WindowsNonAsciiKind(decoded.code_point, at == 0), decoded.code_point};
+}
+
+// One UTF-16 unit as PowerShell writes it inside "...": $([char]0x202E).
+// Windows PowerShell 5.1, which Windows comes with, has no `u{...}.
+void AppendPowerShellUnit(std::string& out, char32_t unit) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t rest = unit; rest != 0 || digits.size() < 2; rest >>= 4) digits.insert(0, 1, kHex[rest & 0xF]);
+  out += "$([char]0x" + digits + ")";
+}
+
+void AppendPowerShellEscape(std::string& out, char32_t c) {
+  if (c < 0x10000) return AppendPowerShellUnit(out, c);
+  AppendPowerShellUnit(out, 0xD800 + ((c - 0x10000) >> 10));
+  AppendPowerShellUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
 }
 
 }  // namespace
@@ -164,12 +188,9 @@ std::string WindowsQuoted(std::string_view utf8, Quoting quoting) {
       out.append(utf8.substr(at, c.length));
     } else if (c.kind == WindowsKind::PowerShellOnly) {
       out += '`';
-      out += static_cast<char>(c.code_point);
+      out.append(utf8.substr(at, c.length));
     } else {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      std::string digits;
-      for (char32_t rest = c.code_point; rest != 0 || digits.empty(); rest >>= 4) digits.insert(0, 1, kHex[rest & 0xF]);
-      out += "`u{" + digits + "}";
+      AppendPowerShellEscape(out, c.code_point);
     }
     at += c.length;
   }

@@ -22,9 +22,13 @@ std::string ShellQuoted(std::string_view bytes, Quoting quoting = Quoting::WhenN
 // The same for cmd and PowerShell, where ShellQuoted's form would not paste
 // back. A name in which neither shell gives a character a meaning stays as
 // it is (C:\maps\q3dm17.bsp); otherwise it goes in double quotes, which both
-// take literally ("C:\My Maps\q3 port.bsp"). A name holding $, `, % or ",
-// or characters to be escaped as above, takes PowerShell's form with
-// backtick escapes ("cost`$5.bsp", "evil`u{202E}txt.bsp"); cmd has none.
+// take literally ("C:\My Maps\q3 port.bsp"). No one form serves both for a
+// name holding $, ` or a typographic double quote (PowerShell's), % (cmd
+// expands %NAME% inside quotes and has no escape there, and PowerShell splits
+// a word that begins with a quoted part) or characters to be escaped as
+// above: such a name is written for PowerShell, with backtick escapes and
+// $([char]0x...) for what must not be shown ("cost`$5.bsp", "100%.bsp",
+// "evil$([char]0x202E)txt.bsp").
 std::string WindowsQuoted(std::string_view utf8, Quoting quoting = Quoting::WhenNeeded);
 
 // The form of the platform that the program runs on.

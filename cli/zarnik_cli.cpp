@@ -1,17 +1,35 @@
 #include "cli/zarnik_cli.h"
 
+#include <utility>
+#include <vector>
+
 #include "cli/checked_output.h"
 #include "cli/command_line.h"
 #include "cli/info_run.h"
 #include "cli/map_targets.h"
 #include "cli/version_run.h"
+#include "cli/wildcards.h"
 
 namespace zarnik::cli {
 namespace {
 
+// The PATHs' files in the order named: each PATH's wildcards expanded, then
+// its folders walked.
+std::vector<MapTarget> Targets(const Options& options) {
+  std::vector<MapTarget> targets;
+  for (MapTarget& named : ExpandWildcards(options.paths)) {
+    if (named.walk_error) {
+      targets.push_back(std::move(named));
+      continue;
+    }
+    for (MapTarget& target : CollectTargets({named.path}, options.recursive)) targets.push_back(std::move(target));
+  }
+  return targets;
+}
+
 template <typename Run>
 int RunOverTargets(Run& run, const Options& options) {
-  for (const MapTarget& target : CollectTargets(options.paths, options.recursive)) run.Process(target);
+  for (const MapTarget& target : Targets(options)) run.Process(target);
   return run.AnyFailed() ? kExitSomeFailed : kExitSuccess;
 }
 

@@ -1,5 +1,6 @@
 # zarnik-VERSION-windows-x64.zip: the executables of this build, README.txt
-# and LICENSE.txt with Windows line endings.
+# and LICENSE.txt with Windows line endings. The two texts' paths are left in
+# ZARNIK_WINDOWS_README and ZARNIK_WINDOWS_LICENSE for the installer.
 #
 #   zarnik_add_windows_zip(TARGET...)
 
@@ -32,4 +33,6 @@ function(zarnik_add_windows_zip)
                      COMMENT "Packing ${zip}")
   add_custom_target(windows_zip ALL DEPENDS ${zip})
   set(ZARNIK_WINDOWS_ZIP ${zip} PARENT_SCOPE)
+  set(ZARNIK_WINDOWS_README ${folder}/README.txt PARENT_SCOPE)
+  set(ZARNIK_WINDOWS_LICENSE ${folder}/LICENSE.txt PARENT_SCOPE)
 endfunction()

@@ -21,8 +21,6 @@ class ZarnikErrorCategoryImpl final : public std::error_category {
       case ZarnikError::Socket: return "Is a socket, not a regular file";
       case ZarnikError::CharacterDevice: return "Is a character device, not a regular file";
       case ZarnikError::BlockDevice: return "Is a block device, not a regular file";
-      case ZarnikError::DeviceName: return "Is the name of a device, not a regular file";
-      case ZarnikError::DevicePath: return "Is a device path, not a regular file";
       case ZarnikError::OtherKind: return "Is not a regular file";
       case ZarnikError::Locked: return "The file is in use by another program (locked)";
       case ZarnikError::NoProc: return "Cannot open the file safely without /proc, which is not mounted";

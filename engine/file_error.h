@@ -20,19 +20,17 @@ class FileError : public std::system_error {
   std::filesystem::path path_;
 };
 
-// Zarnik's own reasons, where the operating system has no word for them:
-// a path that exists but is something other than a regular file
-// (directories are reported with the system's own "Is a directory"), a
-// file that stayed locked by another program for longer than Zarnik waits,
-// and, on Linux, a file that cannot be opened safely because /proc is not
-// mounted.
+// Zarnik's own reasons on Linux, where the system has no word for them: a
+// path that exists but is something other than a regular file (directories
+// are reported with the system's own "Is a directory"), a file that stayed
+// locked by another program for longer than Zarnik waits, and a file that
+// cannot be opened safely because /proc is not mounted. On Windows every
+// reason is one of the system's own.
 enum class ZarnikError {
   NamedPipe = 1,
   Socket,
   CharacterDevice,
   BlockDevice,
-  DeviceName,  // Windows: CON, NUL, COM1 and the like, in any folder
-  DevicePath,  // Windows: a path in the device namespace, \\.\...
   OtherKind,
   Locked,
   NoProc,

@@ -34,7 +34,8 @@ class OpenFile {
   // Takes an exclusive lock that lasts until the file closes, of every kind
   // other programs take (on Linux both flock and POSIX record locks), waiting
   // at most kLockWait for another holder; then fails with ZarnikError::Locked.
-  // The file must be open for reading and writing.
+  // (On Windows the open itself waits so, and fails with the system's
+  // sharing violation.) The file must be open for reading and writing.
   void LockExclusive();
 
   std::uint64_t Size();

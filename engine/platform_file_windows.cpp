@@ -33,15 +33,16 @@ OVERLAPPED AtOffset(std::uint64_t offset) {
 
 OpenFile::OpenFile(std::filesystem::path path, FileAccess access)
     : path_(std::move(path)), handle_(INVALID_HANDLE_VALUE) {
-  if (IsDevicePath(path_.native())) Fail(ZarnikError::DevicePath);
-  if (IsDeviceName(path_)) Fail(ZarnikError::DeviceName);
+  // Every reason is one of Windows' own, in the system's words. A device
+  // is refused as Explorer refuses a file named CON.
+  if (IsDevicePath(path_.native()) || IsDeviceName(path_)) Fail(WindowsError(ERROR_BAD_DEVICE));
 
   const std::wstring full = LongForm(path_);
   if (full.empty()) Fail(LastWindowsError());
 
   const DWORD attributes = ::GetFileAttributesW(full.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) Fail(LastWindowsError());
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) Fail(std::make_error_code(std::errc::is_a_directory));
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) Fail(WindowsError(kErrorDirectoryNotSupported));
 
   // Writing opens share nothing, so that no other program reads or writes
   // the file while it is open here: the open is the lock. While another
@@ -55,17 +56,17 @@ OpenFile::OpenFile(std::filesystem::path path, FileAccess access)
     if (handle_ != INVALID_HANDLE_VALUE) break;
     const std::error_code reason = LastWindowsError();
     if (reason.value() != ERROR_SHARING_VIOLATION && reason.value() != ERROR_LOCK_VIOLATION) Fail(reason);
-    if (std::chrono::steady_clock::now() >= give_up) Fail(ZarnikError::Locked);
+    if (std::chrono::steady_clock::now() >= give_up) Fail(reason);
     ::Sleep(kBusyRetryMilliseconds);
   }
 
   switch (::GetFileType(handle_)) {
     case FILE_TYPE_DISK: return;
-    case FILE_TYPE_CHAR: Fail(ZarnikError::CharacterDevice);
-    case FILE_TYPE_PIPE: Fail(ZarnikError::NamedPipe);
+    case FILE_TYPE_CHAR: Fail(WindowsError(ERROR_BAD_DEVICE));
+    case FILE_TYPE_PIPE: Fail(WindowsError(ERROR_NOT_SUPPORTED));
     default: {
       const std::error_code reason = LastWindowsError();
-      Fail(reason.value() != NO_ERROR ? reason : make_error_code(ZarnikError::OtherKind));
+      Fail(reason.value() != NO_ERROR ? reason : WindowsError(ERROR_NOT_SUPPORTED));
     }
   }
 }

@@ -43,6 +43,7 @@ class WindowsErrorCategoryImpl final : public std::error_category {
       case ERROR_DISK_FULL:
       case ERROR_HANDLE_DISK_FULL: return std::errc::no_space_on_device;
       case ERROR_FILENAME_EXCED_RANGE: return std::errc::filename_too_long;
+      case kErrorDirectoryNotSupported: return std::errc::is_a_directory;
       default: return {value, *this};
     }
   }

@@ -11,6 +11,10 @@ const std::error_category& WindowsErrorCategory() noexcept;
 
 std::error_code WindowsError(unsigned long code) noexcept;
 
+// ERROR_DIRECTORY_NOT_SUPPORTED, "An operation is not supported on a
+// directory.", which MinGW's headers lack.
+inline constexpr unsigned long kErrorDirectoryNotSupported = 336;
+
 // GetLastError() as an error code.
 std::error_code LastWindowsError() noexcept;
 

@@ -108,3 +108,15 @@ add_test(NAME windows_drop
                  ${ZARNIK_DRAG_SOURCE} ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(windows_drop PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_desktop
                      ENVIRONMENT "WINEPREFIX=${ZARNIK_WINE_PREFIX};WINEDEBUG=-all;LANG=C.UTF-8")
+
+add_test(NAME windows_installer_file
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_installer_file_test.py
+                 ${ZARNIK_WINDOWS_INSTALLER} ${ZARNIK_ICON} ${ZARNIK_VERSION} ${ZARNIK_PRODUCT_NAME} ${ZARNIK_MAKER})
+
+# The installer in a Wine prefix and on a display of its own: installed,
+# used, uninstalled, its pages shown.
+add_test(NAME windows_installer
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_installer_test.sh ${ZARNIK_WINE}
+                 ${ZARNIK_WINDOWS_INSTALLER} ${ZARNIK_VERSION} ${ZARNIK_MAKER} ${ZARNIK_MAKER_URL}
+                 ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(windows_installer PROPERTIES TIMEOUT 600)

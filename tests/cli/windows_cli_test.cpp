@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -31,6 +32,30 @@ std::string Said(const std::string& verb, const fs::path& path, const std::strin
 
 std::string Failed(const fs::path& path, std::error_code reason) {
   return "zarnik-cli: " + cli::QuotedPath(path) + ": " + reason.message() + "\n";
+}
+
+// The line ends of zarnik-cli.exe's output to a pipe, checked to be
+// Windows' CR LF and turned into "\n" for the comparisons.
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string lines;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare LF in " << text;
+    }
+    if (text[at] == '\r') {
+      EXPECT_TRUE(at + 1 < text.size() && text[at + 1] == '\n') << "a bare CR in " << text;
+      continue;
+    }
+    lines += text[at];
+  }
+  return lines;
+}
+
+ProcessResult RunWindowsCli(const std::vector<std::string>& args) {
+  ProcessResult result = RunCli(args);
+  result.out = WithoutCarriageReturns(result.out);
+  result.err = WithoutCarriageReturns(result.err);
+  return result;
 }
 
 // The test set-up's files (see tests/support/wine_fixtures.sh).
@@ -93,7 +118,7 @@ TEST_P(WindowsCli, AnswersAndLeavesTheFileAsExpected) {
   const WindowsCliCase& c = GetParam();
   const TempDir dir;
   const fs::path path = c.arrange(dir);
-  const ProcessResult result = RunCli({PathText(path)});
+  const ProcessResult result = RunWindowsCli({PathText(path)});
   EXPECT_EQ(result.exit_status, c.exit_status);
   EXPECT_EQ(result.out, c.out(path));
   EXPECT_EQ(result.err, c.err(path));
@@ -113,8 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
            EXPECT_EQ(ReadFileAt(path, kOver4GiB - 4, 4), "tail");
          }},
         {"DeviceName", [](const TempDir& dir) { return dir / "com1.bsp"; }, 1, Nothing(),
-         FailsWith(ZarnikError::DeviceName),
+         FailsWith(WindowsError(ERROR_BAD_DEVICE)),
          [](const fs::path& path) { EXPECT_TRUE(fs::is_empty(path.parent_path())); }},
+        {"Missing", [](const TempDir& dir) { return dir / "missing.bsp"; }, 1, Nothing(),
+         FailsWith(WindowsError(ERROR_FILE_NOT_FOUND)), [](const fs::path&) {}},
+        {"Folder",
+         [](const TempDir& dir) {
+           fs::create_directory(dir / "maps.bsp");
+           return dir / "maps.bsp";
+         },
+         1, Nothing(), FailsWith(WindowsError(kErrorDirectoryNotSupported)), [](const fs::path&) {}},
         {"AccessDenied", [](const TempDir&) { return Fixture("immutable.bsp"); }, 1, Nothing(),
          FailsWith(WindowsError(ERROR_ACCESS_DENIED)),
          [](const fs::path& path) { EXPECT_EQ(ReadFileAt(path, 0, 5), "IBSP."); }},
@@ -125,11 +158,73 @@ TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
   const TempDir dir;
   WriteFile(dir / "my map.bsp", kMap46);
   WriteFile(dir / "cost$5.bsp", kMap47);
-  const ProcessResult result = RunCli({PathText(dir / "my map.bsp"), PathText(dir / "cost$5.bsp")});
+  const ProcessResult result = RunWindowsCli({PathText(dir / "my map.bsp"), PathText(dir / "cost$5.bsp")});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, "upgraded  \"" + PathText(dir / "my map.bsp") + "\"\n" +                                //
                             "unchanged \"" + PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
                             "1 upgraded, 1 unchanged, 0 failed\n");
+}
+
+// Wildcards in a PATH, which neither cmd nor PowerShell expands, over one
+// folder: maps in both cases, a name like an option, a name that only
+// begins like a map's, a folder that holds a match of its own.
+struct WildcardCase {
+  std::string name;
+  std::string argument;  // below the folder
+  int exit_status;
+  std::vector<std::string> upgraded;  // in this order
+  std::string failure;                // what the failure names, below the folder, with its reason
+  std::error_code reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const WildcardCase& c) { return out << c.name; }
+
+class Wildcards : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcards, StandForTheMatchingNamesOfTheirFolder) {
+  const WildcardCase& c = GetParam();
+  const TempDir dir;
+  for (const char* name : {"a.bsp", "B.BSP", "-q.bsp", "c.bsp.txt", "notes"}) WriteFile(dir / name, kMap46);
+  fs::create_directory(dir / "sub");
+  WriteFile(dir / "sub" / "d.bsp", kMap46);
+
+  const ProcessResult result = RunWindowsCli({PathText(dir / PathFromText(c.argument))});
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  std::string out;
+  for (const std::string& name : c.upgraded) out += Said("upgraded  ", dir / PathFromText(name));
+  if (c.upgraded.size() > 1) out += std::to_string(c.upgraded.size()) + " upgraded, 0 unchanged, 0 failed\n";
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, c.failure.empty() ? "" : Failed(dir / PathFromText(c.failure), c.reason));
+  for (const char* name : {"a.bsp", "B.BSP", "-q.bsp", "c.bsp.txt", "notes", "sub\\d.bsp"}) {
+    const bool upgraded = std::find(c.upgraded.begin(), c.upgraded.end(), name) != c.upgraded.end();
+    EXPECT_EQ(ReadFile(dir / PathFromText(name)), upgraded ? kMap47 : kMap46) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wildcards,
+    testing::ValuesIn(std::vector<WildcardCase>{
+        {"StarAnyCase", "*.bsp", 0, {"-q.bsp", "B.BSP", "a.bsp"}, "", {}},
+        {"QuestionMarkIsOneCharacter", "?.bsp", 0, {"B.BSP", "a.bsp"}, "", {}},
+        {"StarDotStarMatchesNamesWithoutADot", "n*.*", 0, {"notes"}, "", {}},
+        {"InTheFolderOnly", "sub\\*", 0, {"sub\\d.bsp"}, "", {}},
+        {"NothingMatches", "*.pk3", 1, {}, "*.pk3", WindowsError(ERROR_FILE_NOT_FOUND)},
+        {"FolderMissing", "nowhere\\*.bsp", 1, {}, "nowhere\\*.bsp", WindowsError(ERROR_PATH_NOT_FOUND)},
+    }),
+    CaseName());
+
+// As typed in the folder of the maps, as --help shows it: the names are
+// printed as found there, and one like an option is still a file.
+TEST(Wildcards, InTheCurrentFolderNameTheFilesAsFound) {
+  const TempDir dir;
+  for (const char* name : {"a.bsp", "-q.bsp", "notes"}) WriteFile(dir / name, kMap46);
+  const fs::path earlier = fs::current_path();
+  fs::current_path(dir.path());
+  const ProcessResult result = RunWindowsCli({"*.bsp"});
+  fs::current_path(earlier);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "upgraded  -q.bsp\nupgraded  a.bsp\n2 upgraded, 0 unchanged, 0 failed\n");
+  EXPECT_EQ(ReadFile(dir / "notes"), kMap46);
 }
 
 // The header is read through the Windows file layer too: its size and
@@ -139,12 +234,12 @@ TEST(WindowsCli, InfoAndRevertReadTheHeader) {
   const fs::path map = dir / PathFromText("карта.bsp");
   WriteFile(map, MapBytes("IBSP", 47, 17));
 
-  const ProcessResult info = RunCli({"--info", PathText(map)});
+  const ProcessResult info = RunWindowsCli({"--info", PathText(map)});
   EXPECT_EQ(info.exit_status, 0) << info.err;
   EXPECT_EQ(info.out,
             PathText(map) + ": IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format\n");
 
-  const ProcessResult revert = RunCli({"--revert", PathText(map)});
+  const ProcessResult revert = RunWindowsCli({"--revert", PathText(map)});
   EXPECT_EQ(revert.exit_status, 0) << revert.err;
   EXPECT_EQ(revert.out, Said("reverted  ", map));
   EXPECT_EQ(ReadFile(map), MapBytes("IBSP", 46, 17));
@@ -158,7 +253,7 @@ TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
   for (const bool dry_run : {true, false}) {
     std::vector<std::string> args{PathText(map46), PathText(map47)};
     if (dry_run) args.insert(args.begin(), "--dry-run");
-    const ProcessResult result = RunCli(args);
+    const ProcessResult result = RunWindowsCli(args);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, Failed(map46, WindowsError(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(result.out, Said("unchanged ", map47, " (already version 47)") +
@@ -166,23 +261,56 @@ TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
   }
 }
 
-TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsLocked) {
+TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsASharingViolation) {
   const TempDir dir;
   WriteFile(dir / "map.bsp", kMap46);
   const HANDLE held = ::CreateFileW((dir / "map.bsp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const ProcessResult result = RunCli({PathText(dir / "map.bsp"), PathText(dir / "map.bsp")});
+  const ProcessResult result = RunWindowsCli({PathText(dir / "map.bsp"), PathText(dir / "map.bsp")});
   ::CloseHandle(held);
   EXPECT_EQ(result.exit_status, 1);
-  const std::string failure = Failed(dir / "map.bsp", ZarnikError::Locked);
+  const std::string failure = Failed(dir / "map.bsp", WindowsError(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(result.err, failure + failure);
   EXPECT_EQ(result.out, "0 upgraded, 0 unchanged, 2 failed\n");
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);
 }
 
+// Standard output that takes no writing (a file opened only for reading):
+// the run ends with Windows' reason for the failed write.
+TEST(WindowsCli, FailedWriteIsReportedWithTheSystemsReason) {
+  const TempDir dir;
+  WriteFile(dir / "map.bsp", kMap46);
+  WriteFile(dir / "out.txt", "");
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE out = ::CreateFileW((dir / "out.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE err =
+      ::CreateFileW((dir / "err.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  ASSERT_NE(err, INVALID_HANDLE_VALUE);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring line = L"\"" + PathFromText(ZARNIK_CLI).native() + L"\" \"" + (dir / "map.bsp").native() + L"\"";
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &started));
+  ::WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(started.hProcess, &status);
+  for (HANDLE handle : {started.hProcess, started.hThread, out, err}) ::CloseHandle(handle);
+
+  EXPECT_EQ(status, 1u);
+  EXPECT_EQ(ReadFile(dir / "err.txt"),
+            "zarnik-cli: write error: " + WindowsError(ERROR_ACCESS_DENIED).message() + "\r\n");
+  EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap47);  // the work is done all the same
+}
+
 TEST(WindowsCli, RecursiveDoesNotFollowLinksToFolders) {
   const fs::path root = Fixture("linked") / "maps";
-  const ProcessResult result = RunCli({"-r", PathText(root)});
+  const ProcessResult result = RunWindowsCli({"-r", PathText(root)});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, Said("upgraded  ", root / "a.bsp") + Said("upgraded  ", root / "sub" / "b.bsp") +
                             "2 upgraded, 0 unchanged, 0 failed\n");

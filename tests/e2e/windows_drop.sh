@@ -1,7 +1,8 @@
 #!/bin/bash
 # Drags files from a Linux program onto the real zarnik.exe under Wine,
-# which hands X's drag and drop to the window as the shell's WM_DROPFILES.
-# Two files choose nothing, so Upgrade stays disabled and the map
+# which hands X's drag and drop to the window's OLE drop target. Two files,
+# a folder and a web address are refused while dragged (the drag source
+# hears so) and choose nothing, so Upgrade stays disabled and the map
 # unchanged; one map is taken as if picked with Browse, and Upgrade then
 # upgrades it. Screenshots go to SCREENSHOT_FOLDER. WINEPREFIX names a
 # prepared Wine prefix; DRAG_SOURCE is the Linux build's drag_source.
@@ -20,12 +21,17 @@ printf 'IBSP.\000\001 another map' >"$work/other.bsp"
 start_display
 start_zarnik
 
-# Wine takes any files while they are dragged; the window refuses two when
-# they are dropped.
-drag_onto_main "$map" "$work/other.bsp" >/dev/null
+# The window is an OLE drop target: what it does not take is refused while
+# it is dragged, and the source hears so.
+for refused in "two files:$map|$work/other.bsp" "a folder:$work" "a web address:https://vantrel.example/map.bsp"; do
+  what=${refused%%:*}
+  IFS='|' read -r -a items <<<"${refused#*:}"
+  answer=$(drag_onto_main "${items[@]}")
+  [[ $answer == refused ]] || fail "dragging $what was not refused: the source was told '$answer'"
+done
 client_click 52 84  # Upgrade, still disabled
 sleep 0.5
-[[ $(version_byte "$map") == . ]] || fail "dropping two files chose the map: Upgrade upgraded it"
+[[ $(version_byte "$map") == . ]] || fail "a refused drop chose the map: Upgrade upgraded it"
 
 answer=$(drag_onto_main "$map")
 [[ $answer == copy ]] || fail "dropping one map was not taken: the source was told '$answer'"

@@ -50,16 +50,16 @@ fs::path ReadOnlyMap(const TempDir& dir) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, UpgradeFileTest,
     testing::ValuesIn(std::vector<EngineCase>{
-        {"Con", Named("CON"), Refused(ZarnikError::DeviceName), FolderStaysEmpty},
-        {"NulWithExtension", Named("nul.bsp"), Refused(ZarnikError::DeviceName), FolderStaysEmpty},
-        {"AuxWithTwoExtensions", Named("Aux.map.bsp"), Refused(ZarnikError::DeviceName), FolderStaysEmpty},
-        {"PrnWithSpaceBeforeExtension", Named("prn .bsp"), Refused(ZarnikError::DeviceName), FolderStaysEmpty},
-        {"Com1", Named("COM1.bsp"), Refused(ZarnikError::DeviceName), FolderStaysEmpty},
-        {"Lpt9", Named("lpt9"), Refused(ZarnikError::DeviceName), FolderStaysEmpty},
+        {"Con", Named("CON"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"NulWithExtension", Named("nul.bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"AuxWithTwoExtensions", Named("Aux.map.bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"PrnWithSpaceBeforeExtension", Named("prn .bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"Com1", Named("COM1.bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"Lpt9", Named("lpt9"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
         {"Com10IsAFile", FileHolding(kMap46, "COM10.bsp"), "Upgraded", Holds(kMap47)},
         {"ConsoleIsAFile", FileHolding(kMap46, "CONSOLE.bsp"), "Upgraded", Holds(kMap47)},
         {"NulPrefixIsAFile", FileHolding(kMap46, "nul_map.bsp"), "Upgraded", Holds(kMap47)},
-        {"DevicePath", DevicePathToMap, Refused(ZarnikError::DevicePath), MapBehindDevicePathUntouched},
+        {"DevicePath", DevicePathToMap, Refused(WindowsError(ERROR_BAD_DEVICE)), MapBehindDevicePathUntouched},
         {"ForwardSlashes",
          [](const TempDir& dir) {
            WriteFile(dir / "map.bsp", kMap46);
@@ -90,7 +90,7 @@ class HeldFile {
   HANDLE handle_;
 };
 
-TEST(UpgradeFileOnWindows, FileHeldByAnotherProgramFailsAfterTheWaitAsLocked) {
+TEST(UpgradeFileOnWindows, FileHeldByAnotherProgramFailsAfterTheWaitAsASharingViolation) {
   const TempDir dir;
   WriteFile(dir / "map.bsp", kMap46);
   HeldFile held(dir / "map.bsp");
@@ -98,7 +98,7 @@ TEST(UpgradeFileOnWindows, FileHeldByAnotherProgramFailsAfterTheWaitAsLocked) {
     UpgradeFile(dir / "map.bsp");
     ADD_FAILURE() << "no error";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.code(), ZarnikError::Locked);
+    EXPECT_EQ(error.code(), WindowsError(ERROR_SHARING_VIOLATION));
   }
   held.Release();
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
 #include <oleacc.h>
 #include <shlobj.h>
 
@@ -118,11 +119,50 @@ TEST_F(Window, ANameWithHalfASurrogatePairIsRefused) {
   EXPECT_EQ(TextOf(Of("Text1")), kEarlierMap);
 }
 
-TEST_F(Window, TakesDroppedFiles) { EXPECT_TRUE(HasExStyle(Form(), WS_EX_ACCEPTFILES)); }
+// A target that takes nothing, only to ask OLE whether a window has one.
+class NoDropTarget final : public IDropTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    *object = id == IID_IUnknown || id == IID_IDropTarget ? this : nullptr;
+    return *object != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+};
+
+// Whether the window is registered as an OLE drop target: a second
+// registration is refused as such.
+bool IsDropTarget(HWND window) {
+  NoDropTarget probe;
+  const HRESULT result = RegisterDragDrop(window, &probe);
+  if (SUCCEEDED(result)) RevokeDragDrop(window);
+  return result == DRAGDROP_E_ALREADYREGISTERED;
+}
+
+// An OLE drop target, which judges the items while they are dragged; the
+// shell's WM_DROPFILES is not asked for.
+TEST_F(Window, IsADropTarget) {
+  EXPECT_TRUE(IsDropTarget(Form()));
+  EXPECT_FALSE(HasExStyle(Form(), WS_EX_ACCEPTFILES));
+}
 
 TEST_F(Window, AboutBoxTakesNoDroppedFiles) {
   Click(Of("Image1"));
   ASSERT_NE(TopLevel("frmAbout"), nullptr);
+  EXPECT_FALSE(IsDropTarget(TopLevel("frmAbout")));
   EXPECT_FALSE(HasExStyle(TopLevel("frmAbout"), WS_EX_ACCEPTFILES));
 }
 

@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "ui/toolkit/dropped_file.h"
 #include "ui/toolkit/units.h"
 #include "ui/toolkit/window.h"
 
@@ -107,6 +110,13 @@ struct NativeWindow {
   HWND tool_tips = nullptr;  // owned by the window, and destroyed with it
   int next_control_id = 100;
 };
+
+// Makes the window an OLE drop target, which refuses while it is dragged
+// what the layer would refuse when dropped; false when OLE cannot take it,
+// and the shell's WM_DROPFILES must do.
+bool RegisterDropTarget(NativeWindow& window);
+// The files of a shell drop, as the layer judges them.
+std::vector<DraggedItem> DroppedItems(HDROP drop);
 
 // The accessible object a screen reader asks a control with an accessible
 // name for, as the answer to WM_GETOBJECT.

@@ -22,18 +22,6 @@ const FontChoice kDefaultFont{L"MS Shell Dlg 2", 8, false};
 
 NativeWindow* WindowOf(HWND hwnd) { return reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
-// The files of a drop, as the layer judges them.
-std::vector<DraggedItem> DroppedItems(HDROP drop) {
-  std::vector<DraggedItem> items;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    items.emplace_back(NameText(path));
-  }
-  return items;
-}
-
 HBRUSH ColourControl(const NativeWindow& window, const NativeControl* control, HDC dc) {
   if (control == nullptr || control->kind != ControlKind::Label) return window.Background();
   SetTextColor(dc, control->fore_color ? ToColorRef(*control->fore_color) : GetSysColor(COLOR_BTNTEXT));
@@ -218,7 +206,9 @@ bool CanTakeFocus(const NativeControl& control) {
 
 bool HasFocus(const NativeControl& control) { return GetFocus() == control.hwnd; }
 
-void AcceptDrops(NativeWindow& window) { DragAcceptFiles(window.hwnd, TRUE); }
+void AcceptDrops(NativeWindow& window) {
+  if (!RegisterDropTarget(window)) DragAcceptFiles(window.hwnd, TRUE);
+}
 
 NativeWindow* ProgramWindowOf(HWND hwnd) { return IsProgramWindow(hwnd) ? WindowOf(hwnd) : nullptr; }
 

@@ -1,0 +1,198 @@
+#!/bin/bash
+# The Windows installer under Wine, in a Wine prefix of its own made afresh:
+# installed silently for one user and for all users (into a folder chosen
+# with /D=), its files, Start menu shortcut and registry values (read with
+# reg query) checked, the installed zarnik.exe started with a map through
+# the "Open with" command, installed again over itself, uninstalled
+# silently, and then nothing of it left in the prefix's files or registry,
+# and another program's hold on .bsp kept throughout. Last a person's
+# installation through the pages, a screenshot of each in SCREENSHOT_FOLDER.
+#
+# Usage: windows_installer_test.sh WINE INSTALLER VERSION MAKER MAKER_URL SCREENSHOT_FOLDER
+set -euo pipefail
+
+WINE=$1
+INSTALLER=$2
+VERSION=$3
+MAKER=$4
+MAKER_URL=$5
+SHOTS=$6
+source "$(dirname "$0")/../e2e/x_session.sh"
+
+# A prefix of the test's own, so that the installer meets a machine on which
+# Zarnik was never installed; Wine's menu builder would otherwise copy the
+# shortcut into the Linux desktop's menus, outside the prefix.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  cleanup
+}
+trap stop_wine EXIT
+
+UNINSTALL_KEY='Software\Microsoft\Windows\CurrentVersion\Uninstall\Zarnik'
+CLASSES='Software\Classes'
+FILES=(LICENSE.txt README.txt uninstall.exe zarnik-cli.exe zarnik.exe)
+
+# The value's data as reg query prints it, or nothing when it is missing.
+reg_value() {
+  "$WINE" reg query "$1" /v "$2" 2>/dev/null | sed -n "s/^    $2    REG_[A-Z_]*    //p" | tr -d '\r'
+}
+reg_default() {
+  "$WINE" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^    (Default)    REG_[A-Z_]*    //p' |
+    grep -vx '(value not set)' || true
+}
+expect_value() {
+  local key=$1 name=$2 wanted=$3 found
+  if [[ $name == "" ]]; then found=$(reg_default "$key"); else found=$(reg_value "$key" "$name"); fi
+  [[ $found == "$wanted" ]] || fail "$key ${name:-(Default)} is '$found', not '$wanted'"
+}
+key_missing() { ! "$WINE" reg query "$1" >/dev/null 2>&1; }
+unix_path() { "$WINE" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+
+# Everything the installer could touch: the files of drive C: and the
+# Software trees of both registry roots. The user's temporary folder is left
+# out: Wine and the uninstaller's own copy of itself work there.
+snapshot() {
+  (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp' -prune -o -print | sort) >"$work/$1.files"
+  "$WINE" reg export 'HKLM\Software' "Z:${work//\//\\}\\$1.hklm" /y >/dev/null
+  "$WINE" reg export 'HKCU\Software' "Z:${work//\//\\}\\$1.hkcu" /y >/dev/null
+}
+# The values of an exported tree, each line with its key in front. Empty
+# keys are left out: the installer may be the first to need a container
+# such as HKCU\Software\Classes, which stays.
+registry_values() {
+  iconv -f UTF-16 -t UTF-8 "$1" | tr -d '\r' | awk '/^\[/ { key = $0; next } /./ { print key " " $0 }'
+}
+same_as_before() {
+  snapshot after
+  diff "$work/before.files" "$work/after.files" >&2 || fail "$1 left files behind or removed others"
+  for root in hklm hkcu; do
+    diff <(registry_values "$work/before.$root") <(registry_values "$work/after.$root") >&2 ||
+      fail "$1 left registry values in ${root^^} behind or removed others"
+    for key in "$UNINSTALL_KEY" "$CLASSES\\Zarnik.Map"; do
+      key_missing "${root^^}\\$key" || fail "$1 left ${root^^}\\$key behind"
+    done
+  done
+  key_missing "HKCU\\$CLASSES\\.bsp" || fail "$1 left HKCU\\$CLASSES\\.bsp behind"
+}
+
+# Checks one installation, with registry root ROOT (HKCU or HKLM), starts its
+# zarnik.exe through the "Open with" command with a map, upgrades the map and
+# ends the program. Sets `folder` to the installation's folder.
+check_installed() {
+  local root=$1 shortcut=$2 wanted_folder=$3
+  folder=$(reg_value "$root\\$UNINSTALL_KEY" InstallLocation)
+  [[ $folder == "$wanted_folder" ]] || fail "installed into '$folder', not '$wanted_folder'"
+  local unix_folder
+  unix_folder=$(unix_path "$folder")
+  [[ $(cd "$unix_folder" && ls | tr '\n' ' ') == "${FILES[*]} " ]] || fail "$folder holds: $(ls "$unix_folder")"
+  local exe="$folder\\zarnik.exe"
+  [[ -f $(unix_path "$shortcut") ]] || fail "no Start menu shortcut $shortcut"
+  strings -a "$(unix_path "$shortcut")" | grep -qxF "$exe" || fail "the shortcut $shortcut does not start $exe"
+
+  expect_value "$root\\$UNINSTALL_KEY" DisplayName Zarnik
+  expect_value "$root\\$UNINSTALL_KEY" DisplayVersion "$VERSION"
+  expect_value "$root\\$UNINSTALL_KEY" Publisher "$MAKER"
+  expect_value "$root\\$UNINSTALL_KEY" URLInfoAbout "$MAKER_URL"
+  expect_value "$root\\$UNINSTALL_KEY" DisplayIcon "\"$exe\",0"
+  expect_value "$root\\$UNINSTALL_KEY" UninstallString "\"$folder\\uninstall.exe\" /$4"
+  expect_value "$root\\$UNINSTALL_KEY" QuietUninstallString "\"$folder\\uninstall.exe\" /$4 /S"
+  local size
+  size=$(reg_value "$root\\$UNINSTALL_KEY" EstimatedSize)
+  local kib=$(($(cat "$unix_folder"/* | wc -c) / 1024))
+  ((size >= kib && size <= kib + ${#FILES[@]})) || fail "EstimatedSize is $size KiB for $kib KiB of files"
+
+  expect_value "$root\\$CLASSES\\Zarnik.Map\\DefaultIcon" "" "\"$exe\",0"
+  expect_value "$root\\$CLASSES\\Zarnik.Map\\shell\\open\\command" "" "\"$exe\" \"%1\""
+  "$WINE" reg query "$root\\$CLASSES\\.bsp\\OpenWithProgids" /v Zarnik.Map >/dev/null 2>&1 ||
+    fail "Zarnik is not listed under .bsp's OpenWithProgids"
+  expect_value "HKLM\\$CLASSES\\.bsp" "" Other.Map
+  key_missing "HKCU\\$CLASSES\\.bsp" || [[ -z $(reg_default "HKCU\\$CLASSES\\.bsp") ]] ||
+    fail "the installation gave .bsp a default program"
+
+  # The command Explorer runs for "Open with", from the registry, with a map.
+  local command
+  command=$(reg_default "$root\\$CLASSES\\Zarnik.Map\\shell\\open\\command")
+  [[ $command =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the command does not pass the file: $command"
+  ZARNIK=${BASH_REMATCH[1]}
+  printf 'IBSP.\000\001 map body' >"$map"
+  start_zarnik "Z:${map//\//\\}"
+  client_click 52 84 # Upgrade
+  wait_for map_upgraded "$map" || fail "the installed zarnik.exe did not upgrade the map it was opened with"
+  exit_zarnik
+}
+
+uninstall() {
+  local root=$1 command
+  command=$(reg_value "$root\\$UNINSTALL_KEY" QuietUninstallString)
+  [[ $command =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "QuietUninstallString is not a quoted program: $command"
+  read -ra switches <<<"${BASH_REMATCH[2]}"
+  "$WINE" "${BASH_REMATCH[1]}" "${switches[@]}" || fail "the uninstaller failed: $command"
+  # The uninstaller runs on from a copy of itself and returns at once.
+  wineserver -w
+}
+
+start_display
+"$WINE" wineboot -i >/dev/null 2>&1
+# The user's own folder that Zarnik will be installed into, which stays.
+mkdir "$WINEPREFIX/drive_c/Games"
+# Another program owns .bsp for all users: it keeps the default and its
+# place under "Open with".
+"$WINE" reg add "HKLM\\$CLASSES\\.bsp" /ve /d Other.Map /f >/dev/null
+"$WINE" reg add "HKLM\\$CLASSES\\.bsp\\OpenWithProgids" /v Other.Map /d "" /f >/dev/null
+# What Wine itself writes in its first minutes is written before the snapshot.
+wineserver -w
+snapshot before
+
+# For the user who runs it, in the user's own programs folder.
+"$WINE" "$INSTALLER" /S /CurrentUser || fail "the installer for one user failed"
+local_programs='C:\users\'"$(id -un)"'\AppData\Local\Programs'
+check_installed HKCU 'C:\users\'"$(id -un)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk' \
+  "$local_programs\\Zarnik" CurrentUser
+key_missing "HKLM\\$UNINSTALL_KEY" || fail "the installation for one user wrote to HKLM"
+uninstall HKCU
+same_as_before "the uninstallation for one user"
+
+# For all users (Wine runs it as an administrator), into a folder chosen
+# with /D=; then over it, as over an earlier version there with a damaged
+# file: the same folder is used again and everything is replaced.
+all_users_shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk'
+"$WINE" "$INSTALLER" /S '/D=C:\Games\Zarnik' || fail "the installer for all users failed"
+check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
+key_missing "HKCU\\$UNINSTALL_KEY" || fail "the installation for all users wrote to HKCU"
+"$WINE" reg add "HKLM\\$UNINSTALL_KEY" /v DisplayVersion /d 0.99.0001 /f >/dev/null
+echo damaged >"$(unix_path "$folder\\zarnik-cli.exe")"
+"$WINE" "$INSTALLER" /S || fail "the installer failed over an installation"
+[[ $(head -c 2 "$(unix_path "$folder\\zarnik-cli.exe")") == MZ ]] || fail "installing again did not replace zarnik-cli.exe"
+check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
+[[ ! -e "$WINEPREFIX/drive_c/Program Files/Zarnik" ]] || fail "installing again made a second installation"
+uninstall HKLM
+same_as_before "the uninstallation for all users"
+
+# The pages as a person goes through them, each one in a screenshot, and
+# Finish with "Start Zarnik" ticked, which starts the installed program.
+"$WINE" "$INSTALLER" 2>"$work/installer.log" &
+installer=$!
+pids+=("$installer")
+wait_for visible_window "Zarnik Setup" || fail "the installer's window did not appear"
+setup=$(visible_window "Zarnik Setup")
+for page in welcome licence install-mode folder finish; do
+  sleep 1
+  [[ $page != finish ]] || sleep 2 # the files are installed first
+  import -frame -window "$setup" "$SHOTS/installer-$page.png"
+  xdotool windowactivate --sync "$setup"
+  xdotool key Return
+done
+wait_for not_running "$installer" || fail "Finish did not end the installer"
+wait_for visible_window "Zarnik - Vantrel" || fail "the finish page did not start Zarnik"
+main=$(visible_window "Zarnik - Vantrel")
+sleep 0.5
+xdotool windowactivate --sync "$main"
+client_click 196 84 # Exit
+wait_for window_gone "Zarnik - Vantrel" || fail "Exit did not end the program started by the installer"
+check_installed HKLM "$all_users_shortcut" 'C:\Program Files\Zarnik' AllUsers
+uninstall HKLM
+same_as_before "the uninstallation of what the pages installed"
+echo "windows installer: installed for one user, for all users and through its pages, started, reinstalled" \
+  "and uninstalled without a trace; screenshots in $SHOTS"
