@@ -1,24 +1,19 @@
 #include "cli/map_targets.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 #include "cli/own_folder.h"
+#include "engine/map_name.h"
 
 namespace zarnik::cli {
 namespace fs = std::filesystem;
 namespace {
 
 bool HasExtension(const fs::path& path, std::string_view extension) {
-  // The system's own characters (UTF-16 on Windows): any name has them.
-  const auto name = path.filename().native();
-  if (name.size() < extension.size()) return false;
-  return std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char wanted, auto found) {
-    const auto code = static_cast<unsigned long>(found);
-    return code < 0x80 && wanted == std::tolower(static_cast<int>(code));
-  });
+  const fs::path::string_type name = path.filename().native();
+  return EndsInExtension(std::basic_string_view<fs::path::value_type>(name), extension);
 }
 
 void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
@@ -38,7 +33,7 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
     // Links to files are upgraded.
     if (IsOwnFolder(entry, error)) {
       CollectFolder(entry.path(), targets);
-    } else if (!error && (HasExtension(entry.path(), ".bsp") || IsMapArchive(entry.path())) &&
+    } else if (!error && (HasExtension(entry.path(), kMapExtension) || IsMapArchive(entry.path())) &&
                entry.is_regular_file(error)) {
       targets.push_back({entry.path(), {}});
     }
@@ -48,7 +43,7 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
 
 }  // namespace
 
-bool IsMapArchive(const fs::path& path) { return HasExtension(path, ".pk3"); }
+bool IsMapArchive(const fs::path& path) { return HasExtension(path, kMapArchiveExtension); }
 
 std::vector<MapTarget> CollectTargets(const std::vector<fs::path>& paths, bool recursive) {
   std::vector<MapTarget> targets;

@@ -2,38 +2,54 @@
 
 // A new version of a file, written beside it under a temporary name and put
 // in its place in one step, so that the file is at every moment either
-// wholly the old or wholly the new one.
+// wholly the old or wholly the new one. The new file is what the old one
+// was: its owner and group, mode, ACLs, extended attributes and file
+// attributes; where one of them cannot be kept, nothing is written.
 
 #include <filesystem>
 #include <optional>
 
 #include "engine/platform_file.h"
+#ifndef _WIN32
+#include "engine/zip/removed_on_signal.h"
+#endif
 
 namespace zarnik {
 
 class ReplacementFile {
  public:
-  // Creates the temporary file in the target's folder, with the target's
-  // permission bits.
-  explicit ReplacementFile(std::filesystem::path target);
+  // Creates the temporary file in the folder of the file that `original`
+  // (opened and locked through `target`) is, past symbolic links, and gives
+  // it everything of that file's that is to be kept. Throws ArchiveError
+  // when the file has more than one name (hard links, which a rename would
+  // part) or something of it cannot be kept (an owner or group this user
+  // cannot give, an attribute the new file cannot take), and FileError
+  // when the folder takes no new file.
+  ReplacementFile(const std::filesystem::path& target, platform::OpenFile& original);
   // Removes the temporary file unless it has replaced the target.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   platform::OpenFile& file() { return *file_; }
+  const std::filesystem::path& temporary() const { return temporary_; }
 
-  // Flushes and closes the new file, renames it over the target and flushes
-  // the folder, so that the rename itself is on stable storage. `original`,
-  // the target held open (and locked) while its replacement was made, is
-  // closed at the point the platform allows: after the rename on POSIX,
-  // before it on Windows, which cannot replace a file that is open.
+  // Gives the new file what writing took away again (a write drops the
+  // setuid bits and file capabilities), flushes and closes it, renames it
+  // over the target (on Windows with ReplaceFileW, which keeps the old
+  // file's ACL, attributes, streams and creation time) and, on POSIX,
+  // flushes the folder, so that the rename itself is on stable storage. `original` is closed at the point the platform
+  // allows: after the rename on POSIX, before it on Windows, which cannot replace a file that is open.
   void Replace(platform::OpenFile& original);
 
  private:
-  std::filesystem::path target_;
+  std::filesystem::path shown_;   // the target as named, for errors
+  std::filesystem::path target_;  // the file itself, links followed
   std::filesystem::path temporary_;
   std::optional<platform::OpenFile> file_;
+#ifndef _WIN32
+  std::optional<RemovedOnSignal> removal_;
+#endif
   bool replaced_ = false;
 };
 

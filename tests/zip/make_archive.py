@@ -31,7 +31,9 @@ def map_bytes(signature=b"IBSP.", seed=46):
     lump = (size - directory_end) // 17
     body = bytearray(signature + b"\x00\x00\x00")
     for number in range(17):
-        body += struct.pack("<ii", directory_end + number * lump, lump)
+        # The last lump ends where the map does, as in a real map.
+        length = lump if number < 16 else size - directory_end - 16 * lump
+        body += struct.pack("<ii", directory_end + number * lump, length)
     rng = random.Random(seed)
     while len(body) < size:
         body += b"IBSP." + bytes(rng.randrange(256) for _ in range(64)) + b"\x10\x20" * 200
