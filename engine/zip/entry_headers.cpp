@@ -221,7 +221,7 @@ DataDescriptorLayout ParseDataDescriptor(std::string_view bytes, bool zip64, con
     if (signature && LoadLittle<std::uint32_t>(bytes, 0) != kDescriptorSignature) continue;
     if (MakeDataDescriptor(layout, expected) == bytes.substr(0, layout.Size())) return layout;
   }
-  throw FormatError("a data descriptor does not match its central directory header");
+  throw FormatError("its data descriptor does not match its central directory header");
 }
 
 std::string MakeDataDescriptor(DataDescriptorLayout layout, const EntryValues& values) {

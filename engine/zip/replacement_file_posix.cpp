@@ -63,13 +63,19 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
     }
   }
   removal_.emplace(temporary_);
+  // Failures of the hidden file are told as the archive's, whose rewrite
+  // they stop.
   if (::close(handle) != 0) {
     const int reason = errno;
     ::unlink(temporary_.c_str());
-    Fail(temporary_, reason);
+    Fail(shown_, reason);
   }
   try {
-    file_.emplace(temporary_, platform::FileAccess::ReadWrite);
+    try {
+      file_.emplace(temporary_, platform::FileAccess::ReadWrite);
+    } catch (const FileError& error) {
+      throw FileError(shown_, error.code());
+    }
     KeepOwnerAndFileAttributes(original.descriptor(), file_->descriptor(), shown_);
     KeepModeAndExtendedAttributes(original.descriptor(), file_->descriptor(), shown_);
   } catch (...) {

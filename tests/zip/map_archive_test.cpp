@@ -73,6 +73,9 @@ TEST_P(MapArchive, ChangesOnlyTheMapsVersionBytesOrNothing) {
 
 const std::string kUpgraded = "upgraded  {a}:maps/q3dm17.bsp\n";
 const std::string kQ3dm17 = "maps/q3dm17.bsp";
+const std::string kNotValid = "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: ";
+const std::string kLocalHeader = kNotValid + "its local header ";
+const std::string kDisagree = kLocalHeader + "and its central directory header disagree on the ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapArchive,
@@ -173,6 +176,44 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
          {}},
+        {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
+        {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
+         "map inflating past its lump directory",
+         {},
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: the map entry claims 67408864 bytes, more than its lump directory says "
+         "the map holds\n",
+         {}},
+        // Headers that disagree are found before anything is written, by the
+        // dry run as by the real run, and blamed on the archive.
+        {"LocalNameDiffers", "local name differs", {}, "", kLocalHeader + "names another entry\n", {}},
+        {"LocalMethodOfAnotherEntryDiffers",
+         "local method differs",
+         {},
+         "",
+         "zarnik-cli: {a}: readme.txt: not a valid zip archive: its local header and its central directory header "
+         "disagree on the method\n",
+         {}},
+        {"LocalFlagsDiffer", "local flags differ", {"--dry-run"}, "", kDisagree + "flags\n", {}},
+        {"LocalSizesDiffer", "local sizes differ", {}, "", kDisagree + "CRC-32 or sizes\n", {}},
+        {"DataDescriptorDiffers",
+         "data descriptor differs",
+         {"--dry-run"},
+         "",
+         kNotValid + "its data descriptor does not match its central directory header\n",
+         {}},
+        {"TwoEntriesShareALocalHeader",
+         "two entries share a local header",
+         {},
+         "",
+         kNotValid + "another central directory entry shares its local header\n",
+         {}},
+        {"DataRunsPastTheEntries",
+         "data past the central directory",
+         {},
+         "",
+         kNotValid + "its data runs past the start of the central directory\n",
+         {}},
         {"MapFileIsNoArchive",
          "not a zip",
          {},
@@ -181,6 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
          {}},
     }),
     CaseName{});
+
+TEST(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
+  const TempDir dir;
+  const fs::path archive = dir / "pack.pk3";
+  MakeArchive("bzip2 map beside a deflated one", archive);
+
+  const ProcessResult result = RunCli({"--info", archive});
+  EXPECT_EQ(result.out, archive.string() +
+                            ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n" +
+                            archive.string() +
+                            ":maps/other.bsp: the map is compressed with method 12, and only stored or deflated maps "
+                            "can be read\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 1);
+}
 
 TEST(MapArchiveRewrite, KeepsThePermissionBits) {
   const TempDir dir;
