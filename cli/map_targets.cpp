@@ -19,7 +19,7 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
 void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
   std::vector<fs::directory_entry> entries;
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(ListablePath(folder), error), end; !error && it != end; it.increment(error)) {
     entries.push_back(*it);
   }
   if (error) {
@@ -29,15 +29,16 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
   std::sort(entries.begin(), entries.end());
 
   for (const fs::directory_entry& entry : entries) {
+    // Named below the folder as it was given, whatever form it was listed by.
+    const fs::path path = folder / entry.path().filename();
     // A link to a folder is not walked, so the walk stays in the tree.
     // Links to files are upgraded.
     if (IsOwnFolder(entry, error)) {
-      CollectFolder(entry.path(), targets);
-    } else if (!error && (HasExtension(entry.path(), kMapExtension) || IsMapArchive(entry.path())) &&
-               entry.is_regular_file(error)) {
-      targets.push_back({entry.path(), {}});
+      CollectFolder(path, targets);
+    } else if (!error && (HasExtension(path, kMapExtension) || IsMapArchive(path)) && IsFile(entry, error)) {
+      targets.push_back({path, {}});
     }
-    if (error) targets.push_back({entry.path(), std::exchange(error, {})});
+    if (error) targets.push_back({path, std::exchange(error, {})});
   }
 }
 
@@ -48,8 +49,7 @@ bool IsMapArchive(const fs::path& path) { return HasExtension(path, kMapArchiveE
 std::vector<MapTarget> CollectTargets(const std::vector<fs::path>& paths, bool recursive) {
   std::vector<MapTarget> targets;
   for (const fs::path& path : paths) {
-    std::error_code ignored;  // a path that cannot be looked at fails as a file, with its reason
-    if (recursive && fs::is_directory(path, ignored)) {
+    if (recursive && IsFolder(path)) {
       CollectFolder(path, targets);
     } else {
       targets.push_back({path, {}});
