@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,9 @@ std::string WhatTheFileIs(const fs::path& file) {
   return said;
 }
 
-std::vector<std::string> CliAs(const std::vector<std::string>& run_as, std::vector<std::string> args) {
-  args.insert(args.begin(), ZARNIK_CLI);
+std::vector<std::string> CliAs(const fs::path& cli, const std::vector<std::string>& run_as,
+                               std::vector<std::string> args) {
+  args.insert(args.begin(), cli.string());
   if (run_as.empty()) return args;
   std::vector<std::string> argv{"setpriv"};
   argv.insert(argv.end(), run_as.begin(), run_as.end());
@@ -54,25 +56,62 @@ std::vector<std::string> CliAs(const std::vector<std::string>& run_as, std::vect
   return argv;
 }
 
+// A small ext4 file system mounted from an image, for a machine whose
+// temporary folder cannot hold ACLs, attributes of every namespace or chattr
+// attributes (a tmpfs of an older kernel).
+class Ext4Folder {
+ public:
+  explicit Ext4Folder(const fs::path& folder) : folder_(folder) {
+    const fs::path image = folder.string() + ".img";
+    fs::create_directory(folder_);
+    mounted_ = RunProcess({"truncate", "-s", "32M", image}).exit_status == 0 &&
+               RunProcess({"mkfs.ext4", "-q", "-F", image}).exit_status == 0 &&
+               RunProcess({"mount", "-o", "loop", image, folder_}).exit_status == 0;
+  }
+  ~Ext4Folder() {
+    if (mounted_) RunProcess({"umount", folder_});
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_;
+};
+
+// Makes the archive in `folder` and arranges it; false when the file system
+// cannot hold what the case asks.
+bool Arrange(const KeptCase& c, const fs::path& folder, const fs::path& archive) {
+  MakeArchive("stored map", archive);
+  return RunProcess({"sh", "-ec", c.arrange, "sh"}, {{"A", archive.string()}, {"D", folder.string()}}).exit_status == 0;
+}
+
 class KeptOnRewrite : public testing::TestWithParam<KeptCase> {};
 
 TEST_P(KeptOnRewrite, EverythingOrTheArchiveIsLeftAlone) {
   const KeptCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
   const TempDir dir;
-  const fs::path folder = dir / "maps";
+  // A copy of the program that the other users can reach.
+  const fs::path cli = dir / "zarnik-cli";
+  fs::copy_file(ZARNIK_CLI, cli);
+  fs::path folder = dir / "maps";
   fs::create_directory(folder);
+  std::optional<Ext4Folder> ext4;
+  if (!Arrange(c, folder, folder / "pack.pk3")) {
+    ext4.emplace(dir / "ext4");
+    folder = dir / "ext4";
+    if (!ext4->mounted() || !Arrange(c, folder, folder / "pack.pk3")) {
+      GTEST_SKIP() << "neither the temporary folder nor an ext4 image can hold this case";
+    }
+    fs::remove_all(folder / "lost+found");
+  }
   const fs::path archive = folder / "pack.pk3";
-  MakeArchive("stored map", archive);
-  const ProcessResult arranged =
-      RunProcess({"sh", "-ec", c.arrange, "sh"}, {{"A", archive.string()}, {"D", folder.string()}});
-  if (arranged.exit_status != 0) GTEST_SKIP() << "this file system cannot hold that: " << arranged.err;
   const std::string before = WhatTheFileIs(archive);
   const std::string bytes = ReadFile(archive);
   fs::copy_file(archive, dir / "original.zip");
 
-  const ProcessResult dry = RunProcess(CliAs(c.run_as, {"--dry-run", archive.string()}));
-  const ProcessResult real = RunProcess(CliAs(c.run_as, {archive.string()}));
+  const ProcessResult dry = RunProcess(CliAs(cli, c.run_as, {"--dry-run", archive.string()}));
+  const ProcessResult real = RunProcess(CliAs(cli, c.run_as, {archive.string()}));
 
   const std::string label = archive.string() + ":maps/q3dm17.bsp\n";
   if (c.refusal.empty()) {
