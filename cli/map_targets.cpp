@@ -1,10 +1,8 @@
 #include "cli/map_targets.h"
 
-#include <algorithm>
 #include <string_view>
-#include <utility>
 
-#include "cli/own_folder.h"
+#include "cli/folder_listing.h"
 #include "engine/map_name.h"
 
 namespace zarnik::cli {
@@ -17,28 +15,22 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
 }
 
 void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
-  std::vector<fs::directory_entry> entries;
   std::error_code error;
-  for (fs::directory_iterator it(ListablePath(folder), error), end; !error && it != end; it.increment(error)) {
-    entries.push_back(*it);
-  }
+  const std::vector<FolderEntry> entries = ListFolder(folder, error);
   if (error) {
     targets.push_back({folder, error});
     return;
   }
-  std::sort(entries.begin(), entries.end());
-
-  for (const fs::directory_entry& entry : entries) {
-    // Named below the folder as it was given, whatever form it was listed by.
-    const fs::path path = folder / entry.path().filename();
-    // A link to a folder is not walked, so the walk stays in the tree.
-    // Links to files are upgraded.
-    if (IsOwnFolder(entry, error)) {
+  for (const FolderEntry& entry : entries) {
+    const fs::path path = folder / entry.name;
+    if (entry.error) {
+      targets.push_back({path, entry.error});
+    } else if (entry.own_folder) {
+      // A link to a folder is not walked, so the walk stays in the tree.
       CollectFolder(path, targets);
-    } else if (!error && (HasExtension(path, kMapExtension) || IsMapArchive(path)) && IsFile(entry, error)) {
+    } else if (entry.file && (HasExtension(path, kMapExtension) || IsMapArchive(path))) {
       targets.push_back({path, {}});
     }
-    if (error) targets.push_back({path, std::exchange(error, {})});
   }
 }
 

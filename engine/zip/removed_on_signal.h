@@ -5,13 +5,15 @@
 // program ends as the signal would end it. One at a time: a rewrite makes
 // one temporary file at once.
 
-#include <filesystem>
+#include <string>
 
 namespace zarnik {
 
 class RemovedOnSignal {
  public:
-  explicit RemovedOnSignal(const std::filesystem::path& path);
+  // The file `name` in the folder open as `folder`, which stays open while
+  // this lasts.
+  RemovedOnSignal(int folder, const std::string& name);
   // Puts back the handlers there were before.
   ~RemovedOnSignal();
   RemovedOnSignal(const RemovedOnSignal&) = delete;

@@ -1,5 +1,6 @@
 #include "engine/zip/removed_on_signal.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,12 +15,13 @@ constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
 // Read by the handler, which may run at any moment: a name set before the
 // handlers are and cleared before it changes.
 std::string g_name;
+int g_folder = -1;
 const char* volatile g_pending = nullptr;
 std::array<struct sigaction, kEndingSignals.size()> g_previous{};
 std::array<bool, kEndingSignals.size()> g_installed{};
 
 extern "C" void RemoveAndEnd(int signal) {
-  if (const char* name = g_pending) ::unlink(name);
+  if (const char* name = g_pending) ::unlinkat(g_folder, name, 0);
   // Ended as the signal ends a program, so that a shell or a parent sees
   // that it was interrupted: the default action, raised again, acts once
   // this handler returns.
@@ -31,8 +33,9 @@ extern "C" void RemoveAndEnd(int signal) {
 
 }  // namespace
 
-RemovedOnSignal::RemovedOnSignal(const std::filesystem::path& path) {
-  g_name = path.string();
+RemovedOnSignal::RemovedOnSignal(int folder, const std::string& name) {
+  g_name = name;
+  g_folder = folder;
   g_pending = g_name.c_str();
   struct sigaction handler {};
   handler.sa_handler = RemoveAndEnd;

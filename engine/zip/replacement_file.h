@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/platform_file.h"
 #ifndef _WIN32
@@ -46,6 +47,13 @@ class ReplacementFile {
   std::filesystem::path shown_;   // the target as named, for errors
   std::filesystem::path target_;  // the file itself, links followed
   std::filesystem::path temporary_;
+#ifndef _WIN32
+  // The target's folder, which the names are taken relative to, so that a
+  // folder deeper than PATH_MAX is no different.
+  int folder_ = -1;
+  std::string target_name_;
+  std::string temporary_name_;
+#endif
   std::optional<platform::OpenFile> file_;
 #ifndef _WIN32
   std::optional<RemovedOnSignal> removal_;

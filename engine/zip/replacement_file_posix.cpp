@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/file_error.h"
+#include "engine/long_path_posix.h"
 #include "engine/zip/archive_error.h"
 #include "engine/zip/kept_attributes.h"
 #include "engine/zip/replacement_file.h"
@@ -23,13 +24,19 @@ namespace fs = std::filesystem;
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-// The file a descriptor is open on, by the name the system knows it under:
-// where a symbolic link led to, so that the link stays a link and the file
-// it names is the one rewritten.
-fs::path FileOf(int descriptor, const fs::path& shown) {
+// The file that `target` names, past symbolic links, so that a link stays a
+// link and the file it names is the one rewritten: by the name the system
+// knows the open file under.
+fs::path FileOf(const fs::path& target, int original) {
+  struct stat info {};
+  const int folder = platform::OpenAnyLength(FolderOf(target), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const bool link = folder >= 0 && ::fstatat(folder, target.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(info.st_mode);
+  if (folder >= 0) ::close(folder);
+  if (!link) return target;
   std::error_code error;
-  fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
-  if (error) throw FileError(shown, error);
+  fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(original), error);
+  if (error) throw FileError(target, error);
   return file;
 }
 
@@ -50,25 +57,34 @@ std::string TemporaryName(int original, const fs::path& shown) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& original)
-    : shown_(target), target_(FileOf(original.descriptor(), target)) {
-  temporary_ = FolderOf(target_) / TemporaryName(original.descriptor(), shown_);
-  int handle = -1;
-  for (int attempt = 0; handle < 0; ++attempt) {
-    handle = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (handle >= 0) break;
+    : shown_(target), target_(FileOf(target, original.descriptor())) {
+  target_name_ = target_.filename().string();
+  temporary_name_ = TemporaryName(original.descriptor(), shown_);
+  temporary_ = FolderOf(target_) / temporary_name_;
+  // Read access, so that the folder can be flushed after the rename.
+  folder_ = platform::OpenAnyLength(FolderOf(target_), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) Fail(FolderOf(target_), errno);
+  for (int attempt = 0;; ++attempt) {
+    const int handle =
+        ::openat(folder_, temporary_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (handle >= 0) {
+      removal_.emplace(folder_, temporary_name_);
+      // Failures of the hidden file are told as the archive's, whose
+      // rewrite they stop.
+      if (::close(handle) != 0) {
+        const int reason = errno;
+        ::unlinkat(folder_, temporary_name_.c_str(), 0);
+        ::close(folder_);
+        Fail(shown_, reason);
+      }
+      break;
+    }
     const int reason = errno;
-    if (reason != EEXIST || attempt > 0 || ::unlink(temporary_.c_str()) != 0) {
+    if (reason != EEXIST || attempt > 0 || ::unlinkat(folder_, temporary_name_.c_str(), 0) != 0) {
+      ::close(folder_);
       throw zip::ArchiveError(shown_, {},
                               "no new file can be made beside it: " + std::system_category().message(reason));
     }
-  }
-  removal_.emplace(temporary_);
-  // Failures of the hidden file are told as the archive's, whose rewrite
-  // they stop.
-  if (::close(handle) != 0) {
-    const int reason = errno;
-    ::unlink(temporary_.c_str());
-    Fail(shown_, reason);
   }
   try {
     try {
@@ -80,34 +96,28 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
     KeepModeAndExtendedAttributes(original.descriptor(), file_->descriptor(), shown_);
   } catch (...) {
     file_.reset();
-    ::unlink(temporary_.c_str());
+    ::unlinkat(folder_, temporary_name_.c_str(), 0);
+    ::close(folder_);
     throw;
   }
 }
 
 ReplacementFile::~ReplacementFile() {
   file_.reset();
-  if (!replaced_) ::unlink(temporary_.c_str());
+  if (!replaced_) ::unlinkat(folder_, temporary_name_.c_str(), 0);
+  removal_.reset();
+  ::close(folder_);
 }
 
 void ReplacementFile::Replace(platform::OpenFile& original) {
   KeepModeAndExtendedAttributes(original.descriptor(), file_->descriptor(), shown_);
   file_->Flush();
   file_->Close();
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(shown_, errno);
+  if (::renameat(folder_, temporary_name_.c_str(), folder_, target_name_.c_str()) != 0) Fail(shown_, errno);
   replaced_ = true;
   removal_->Release();
   original.Close();
-
-  const fs::path folder = FolderOf(target_);
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) Fail(folder, errno);
-  if (::fsync(handle) != 0) {
-    const int reason = errno;
-    ::close(handle);
-    Fail(folder, reason);
-  }
-  if (::close(handle) != 0) Fail(folder, errno);
+  if (::fsync(folder_) != 0) Fail(FolderOf(target_), errno);
 }
 
 }  // namespace zarnik
