@@ -115,10 +115,6 @@ void KeepFileAttributes(int original, int copy, const fs::path& shown) {
 
 void KeepOwnerAndFileAttributes(int original, int copy, const fs::path& shown) {
   const struct stat from = StatOf(original, shown);
-  if (from.st_nlink > 1) {
-    Refuse(shown, "it has " + std::to_string(from.st_nlink) +
-                      " names (hard links), and a rewrite would leave the others with the old archive");
-  }
   const struct stat to = StatOf(copy, shown);
   if ((to.st_uid != from.st_uid || to.st_gid != from.st_gid) && ::fchown(copy, from.st_uid, from.st_gid) != 0) {
     if (errno != EPERM) Refuse(shown, "its owner and group cannot be kept: " + Reason(errno));

@@ -24,8 +24,8 @@ class ReplacementFile {
   // it everything of that file's that is to be kept. Throws ArchiveError
   // when the file has more than one name (hard links, which a rename would
   // part) or something of it cannot be kept (an owner or group this user
-  // cannot give, an attribute the new file cannot take), and FileError
-  // when the folder takes no new file.
+  // cannot give, an attribute the new file cannot take) or the folder
+  // takes no new file, and FileError for a failing file call.
   ReplacementFile(const std::filesystem::path& target, platform::OpenFile& original);
   // Removes the temporary file unless it has replaced the target.
   ~ReplacementFile();

@@ -42,12 +42,18 @@ fs::path FileOf(const fs::path& target, int original) {
 
 // A short name, whatever the length of the target's (a name of 255 bytes
 // leaves no room to add to it), that says which file it is the new version
-// of: the number of the file it replaces. Only a run that holds that file's
+// of: the number of the file it replaces, which has no other name (a rename
+// would part hard links, and leave the other names with the old file). Only a run that holds that file's
 // lock makes one, so one found there while this run holds the lock was left
 // by a run that ended before it could remove it.
 std::string TemporaryName(int original, const fs::path& shown) {
   struct stat info {};
   if (::fstat(original, &info) != 0) Fail(shown, errno);
+  if (info.st_nlink > 1) {
+    throw zip::ArchiveError(shown, {},
+                            "it has " + std::to_string(info.st_nlink) +
+                                " names (hard links), and a rewrite would leave the others with the old archive");
+  }
   char number[2 * sizeof info.st_ino];
   const auto end = std::to_chars(number, number + sizeof number, info.st_ino, 16).ptr;
   // A dot name, so that folder listings and globs pass over it.

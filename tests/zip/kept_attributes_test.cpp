@@ -133,6 +133,9 @@ TEST_P(KeptOnRewrite, EverythingOrTheArchiveIsLeftAlone) {
 // Users and groups by number, which no account needs to exist for: 4242
 // owns the packs; 4244 is in group 4243 as 4242 is; 4245 is a group of
 // neither.
+// cap_net_bind_service, permitted, as setcap writes it.
+const std::string kCapability = "0x0100000200040000000000000000000000000000";
+
 const std::vector<std::string> kAsOwner{"--reuid=4242", "--regid=4242", "--groups=4242,4243"};
 const std::vector<std::string> kAsMember{"--reuid=4244", "--regid=4244", "--groups=4244,4243"};
 
@@ -145,6 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
          "setfattr -n user.origin -v pack \"$A\"; setfattr -n trusted.note -v kept \"$A\"",
          {},
          ""},
+        // A write drops a file capability, so it is given again afterwards.
+        {"RootKeepsAFileCapability",
+         "chown 4242 \"$A\"; setfattr -n security.capability -v " + kCapability + " \"$A\"",
+         {},
+         ""},
+        {"OwnerCannotGiveAFileCapability",
+         "chown 4242:4242 \"$D\" \"$A\"; setfattr -n security.capability -v " + kCapability + " \"$A\"", kAsOwner,
+         "its extended attribute security.capability cannot be kept: Operation not permitted"},
         {"RootKeepsTheFileAttributes", "chattr +d +A \"$A\"", {}, ""},
         {"OwnerKeepsGroupSetgidAclAndAttributes",
          "chown 4242:4243 \"$D\" \"$A\"; chmod 2664 \"$A\"; setfacl -m u:4244:rw \"$A\"; "
