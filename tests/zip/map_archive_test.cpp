@@ -238,6 +238,28 @@ TEST(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
+// A map pack that no one here made: Debian's OpenArena community maps, 13
+// maps deflated at the best level among textures and scripts.
+TEST(MapArchiveRewrite, RealMapPackComesOutWholeWithEveryMapUpgraded) {
+  const fs::path pack = "/usr/share/games/openarena/baseoa/z_oacmp-volume1-v3.pk3";
+  if (!fs::exists(pack)) GTEST_SKIP() << "the openarena-oacmp1 package is not installed";
+  const TempDir dir;
+  const fs::path archive = dir / "oacmp.pk3";
+  fs::copy_file(pack, archive);
+
+  const ProcessResult result = RunCli({"-q", archive});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  const ProcessResult listed = RunProcess({"unzip", "-Z1", pack});
+  std::vector<std::string> maps;
+  for (std::size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string name = listed.out.substr(at, end - at);
+    if (name.ends_with(".bsp")) maps.push_back(name);
+  }
+  EXPECT_EQ(maps.size(), 13u);
+  EXPECT_EQ(OtherToolsOnRewritten(pack, archive, "upgrade", maps), "");
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"oacmp.pk3"});
+}
+
 TEST(MapArchiveRewrite, KeepsThePermissionBits) {
   const TempDir dir;
   const fs::path archive = dir / "pack.pk3";
