@@ -44,6 +44,12 @@ class ReplacementFile {
   void Replace(platform::OpenFile& original);
 
  private:
+#ifndef _WIN32
+  // Removes the temporary file unless it has replaced the target, and lets
+  // go of the folder.
+  void Abandon();
+#endif
+
   std::filesystem::path shown_;   // the target as named, for errors
   std::filesystem::path target_;  // the file itself, links followed
   std::filesystem::path temporary_;

@@ -79,8 +79,7 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
       // rewrite they stop.
       if (::close(handle) != 0) {
         const int reason = errno;
-        ::unlinkat(folder_, temporary_name_.c_str(), 0);
-        ::close(folder_);
+        Abandon();
         Fail(shown_, reason);
       }
       break;
@@ -101,16 +100,18 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
     KeepOwnerAndFileAttributes(original.descriptor(), file_->descriptor(), shown_);
     KeepModeAndExtendedAttributes(original.descriptor(), file_->descriptor(), shown_);
   } catch (...) {
-    file_.reset();
-    ::unlinkat(folder_, temporary_name_.c_str(), 0);
-    ::close(folder_);
+    Abandon();
     throw;
   }
 }
 
-ReplacementFile::~ReplacementFile() {
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+void ReplacementFile::Abandon() {
   file_.reset();
   if (!replaced_) ::unlinkat(folder_, temporary_name_.c_str(), 0);
+  // No longer removed on a signal before the folder's descriptor, which the
+  // removal goes through, is given back.
   removal_.reset();
   ::close(folder_);
 }
