@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """The Windows zarnik-cli.exe on map packs, under Wine: archives built by
-make_archive.py, checked afterwards by check_archive.py and `unzip -t`.
+make_archive.py, checked afterwards by check_archive.py and `unzip -t`, and
+one hard-linked archive, which is refused.
 
     wine_archive_test.py ZARNIK_CLI_EXE EMULATOR...
 
 Prints one line per case and "N passed, N failed"; exits 1 on a failure.
 """
 
+import functools
 import os
 import shutil
 import subprocess
@@ -67,11 +69,35 @@ def run_case(cli, emulator, kind, options, out, status, changed):
         return problems
 
 
+def run_hard_linked(cli, emulator):
+    """An archive with a second name is refused, in the dry run as in the real run."""
+    with tempfile.TemporaryDirectory() as folder:
+        archive = os.path.join(folder, "pack.pk3")
+        subprocess.run([PYTHON, os.path.join(HERE, "make_archive.py"), "deflated map", archive], check=True)
+        os.link(archive, os.path.join(folder, "other.pk3"))
+        with open(archive, "rb") as was:
+            before = was.read()
+        refused = ("zarnik-cli: pack.pk3: it has 2 names (hard links), and a rewrite would leave the others with "
+                   "the old archive\n")
+        problems = []
+        for options in ([], ["--dry-run"]):
+            result = subprocess.run([*emulator, cli, *options, "pack.pk3"], cwd=folder, capture_output=True,
+                                    text=True)
+            if result.returncode != 1 or result.stderr.replace("\r\n", "\n") != refused:
+                problems.append(f"{options}: exit status {result.returncode}, said {result.stderr!r}")
+        with open(archive, "rb") as now:
+            if now.read() != before or os.stat(archive).st_nlink != 2:
+                problems.append("the archive changed")
+        return problems
+
+
 def main(cli, *emulator):
     passed = failed = 0
-    for kind, options, out, status, changed in CASES:
-        problems = run_case(cli, list(emulator), kind, options, out, status, changed)
-        name = f"{kind} {' '.join(options)}".strip()
+    cases = [(f"{case[0]} {' '.join(case[1])}".strip(), functools.partial(run_case, cli, list(emulator), *case))
+             for case in CASES]
+    cases.append(("hard-linked archive", functools.partial(run_hard_linked, cli, list(emulator))))
+    for name, run in cases:
+        problems = run()
         print(("ok   " if not problems else "FAIL ") + name)
         for problem in problems:
             print("     " + problem)
