@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -90,6 +91,13 @@ void KeepExtendedAttributes(int original, int copy, const fs::path& shown) {
     // The ACLs, which are kept with the mode.
     if (name == "system.posix_acl_access" || name == "system.posix_acl_default") continue;
     const std::vector<char> value = AttributeValue(original, name, shown);
+    // One the new file has already (a security label it was made with) is
+    // not set again, which could need rights that keeping it does not.
+    std::vector<char> present(value.size() + 1);
+    const ssize_t present_size = ::fgetxattr(copy, name.c_str(), present.data(), present.size());
+    if (present_size == static_cast<ssize_t>(value.size()) && std::equal(value.begin(), value.end(), present.begin())) {
+      continue;
+    }
     if (::fsetxattr(copy, name.c_str(), value.data(), value.size(), 0) != 0) {
       Refuse(shown, "its extended attribute " + Printable(name) + " cannot be kept: " + Reason(errno));
     }
