@@ -97,10 +97,15 @@ class ArchiveMaps : public MapChangeSubject {
   }
 
   void Apply(OpenFile& file, ChangeMode mode) override {
-    // Made in a dry run too, and removed again: that is where a folder that
-    // takes no new file or an owner that cannot be kept shows.
+    if (mode == ChangeMode::DryRun) {
+      // Made in a dry run too, and removed again while the lock is held,
+      // since the next holder may make one of the same name: that is where
+      // a folder that takes no new file or an owner that cannot be kept
+      // shows.
+      { const ReplacementFile rehearsal(path_, file); }
+      return file.Close();
+    }
     ReplacementFile replacement(path_, file);
-    if (mode == ChangeMode::DryRun) return file.Close();
     try {
       const std::vector<EntryValues> after = WriteArchive(file, contents_, changes_, replacement.file());
       try {
