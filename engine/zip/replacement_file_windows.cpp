@@ -25,20 +25,30 @@ std::wstring Long(const fs::path& path) {
   return full;
 }
 
-// The file the handle is open on, past symbolic links, so that a link stays
-// a link and the file it names is the one rewritten.
-fs::path FileOf(HANDLE handle, const fs::path& shown) {
-  std::wstring name(::GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED), L'\0');
-  if (name.empty()) Fail(shown);
-  name.resize(::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED));
-  if (name.empty()) Fail(shown);
-  return name;
+// The file that `target` names, past symbolic links, so that a link stays a
+// link and the file it names is the one rewritten: by the name the system
+// knows the open file under.
+fs::path FileOf(const fs::path& target, HANDLE handle) {
+  const DWORD attributes = ::GetFileAttributesW(Long(target).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) Fail(target);
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return target;
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (size == 0) Fail(target);
+    // Too small: the size needed, the terminating null included.
+    if (size < name.size()) {
+      name.resize(size);
+      return name;
+    }
+    name.resize(size);
+  }
 }
 
 }  // namespace
 
 ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& original)
-    : shown_(target), target_(FileOf(original.handle(), target)) {
+    : shown_(target), target_(FileOf(target, original.handle())) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(original.handle(), &info)) Fail(shown_);
   if (info.nNumberOfLinks > 1) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The Windows zarnik-cli.exe on map packs, under Wine: archives built by
 make_archive.py, checked afterwards by check_archive.py and `unzip -t`, and
-one hard-linked archive, which is refused.
+one hard-linked archive, which is refused, and one in folders past MAX_PATH.
 
     wine_archive_test.py ZARNIK_CLI_EXE EMULATOR...
 
@@ -91,11 +91,31 @@ def run_hard_linked(cli, emulator):
         return problems
 
 
+def run_deep_walk(cli, emulator):
+    """-r into folders whose path passes MAX_PATH, down to a map pack there."""
+    with tempfile.TemporaryDirectory() as folder:
+        deep = os.path.join("top", *["a" * 120] * 3)
+        os.makedirs(os.path.join(folder, deep))
+        archive = os.path.join(folder, deep, "pack.pk3")
+        original = os.path.join(folder, "original.zip")
+        subprocess.run([PYTHON, os.path.join(HERE, "make_archive.py"), "deflated map", archive], check=True)
+        shutil.copyfile(archive, original)
+        result = subprocess.run([*emulator, cli, "-r", "top"], cwd=folder, capture_output=True, text=True)
+        expected = "upgraded  " + deep.replace("/", "\\") + "\\pack.pk3:maps/q3dm17.bsp\n"
+        problems = []
+        if result.stdout.replace("\r\n", "\n") != expected:
+            problems.append(f"printed {result.stdout!r}, not {expected!r}: {result.stderr.strip()}")
+        check = subprocess.run([PYTHON, os.path.join(HERE, "check_archive.py"), original, archive, "upgrade",
+                                "maps/q3dm17.bsp"], capture_output=True, text=True)
+        return problems + check.stdout.splitlines()
+
+
 def main(cli, *emulator):
     passed = failed = 0
     cases = [(f"{case[0]} {' '.join(case[1])}".strip(), functools.partial(run_case, cli, list(emulator), *case))
              for case in CASES]
     cases.append(("hard-linked archive", functools.partial(run_hard_linked, cli, list(emulator))))
+    cases.append(("-r past MAX_PATH", functools.partial(run_deep_walk, cli, list(emulator))))
     for name, run in cases:
         problems = run()
         print(("ok   " if not problems else "FAIL ") + name)
