@@ -34,8 +34,12 @@ void LookAt(int folder, const dirent& found, FolderEntry& entry) {
   if (type == DT_REG) {
     entry.file = true;
   } else if (type == DT_LNK) {
-    // A link to a file is taken as the file; one that leads nowhere is not.
-    entry.file = ::fstatat(folder, found.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    // A link to a file is taken as the file.
+    if (::fstatat(folder, found.d_name, &info, 0) != 0) {
+      entry.link_error = LastError();
+    } else {
+      entry.file = S_ISREG(info.st_mode);
+    }
   }
 }
 

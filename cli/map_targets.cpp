@@ -28,8 +28,13 @@ void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
     } else if (entry.own_folder) {
       // A link to a folder is not walked, so the walk stays in the tree.
       CollectFolder(path, targets);
-    } else if (entry.file && (HasExtension(path, kMapExtension) || IsMapArchive(path))) {
-      targets.push_back({path, {}});
+    } else if (HasExtension(path, kMapExtension) || IsMapArchive(path)) {
+      // A link that leads nowhere fails as the map it is named as.
+      if (entry.link_error) {
+        targets.push_back({path, entry.link_error});
+      } else if (entry.file) {
+        targets.push_back({path, {}});
+      }
     }
   }
 }
