@@ -5,12 +5,13 @@
 
 # What building the program needs, and what the tests need beside it.
 BUILD_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
-                  qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation zlib1g-dev \
+                  qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation zlib1g-dev libacl1-dev \
                   python3 help2man bash-completion
 TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux strace \
                  man-db dpkg-dev file lintian zip unzip clang libclang-rt-14-dev \
                  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest \
-                 wine wine64 e2fsprogs mount python3-pefile nsis openarena-081-maps blobandconquer-data
+                 wine wine64 e2fsprogs mount python3-pefile nsis acl attr p7zip-full libarchive-tools \
+                 openarena-081-maps blobandconquer-data openarena-oacmp1
 BUILD := build/default
 JOBS := $(shell nproc)
 FUZZ_BUILD := build/fuzz

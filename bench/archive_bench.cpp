@@ -7,6 +7,8 @@
 // make_bench_pk3.py in the folder named by ZARNIK_BENCH_DIR, or the current
 // one. Every run starts from a fresh copy of it, made outside the timing;
 // times are wall-clock, since the manual route runs in other processes.
+// Beside it, packs of thousands of small stored maps show how the rewrite's
+// time grows with the number of map entries.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -35,19 +37,21 @@ fs::path BenchFolder() {
   return folder != nullptr ? fs::path(folder) : fs::current_path();
 }
 
+fs::path MakePack(const std::string& name, const std::string& maps) {
+  const fs::path path = BenchFolder() / name;
+  const std::string command = "/usr/bin/python3 " ZARNIK_MAKE_BENCH_PK3 " '" + path.string() + "' " + maps;
+  Check(std::system(command.c_str()) == 0, "cannot build " + path.string());
+  return path;
+}
+
 const fs::path& Pristine() {
-  static const fs::path pack = [] {
-    const fs::path path = BenchFolder() / "zarnik-bench-pristine.pk3";
-    const std::string command = "/usr/bin/python3 " ZARNIK_MAKE_BENCH_PK3 " '" + path.string() + "'";
-    Check(std::system(command.c_str()) == 0, "cannot build " + path.string());
-    return path;
-  }();
+  static const fs::path pack = MakePack("zarnik-bench-pristine.pk3", "");
   return pack;
 }
 
-fs::path FreshCopy() {
+fs::path FreshCopy(const fs::path& pristine = Pristine()) {
   const fs::path work = BenchFolder() / "zarnik-bench.pk3";
-  fs::copy_file(Pristine(), work, fs::copy_options::overwrite_existing);
+  fs::copy_file(pristine, work, fs::copy_options::overwrite_existing);
   return work;
 }
 
@@ -69,6 +73,22 @@ void BM_ChangeArchiveMaps(benchmark::State& state) {
     const auto report = zarnik::zip::ChangeArchiveMaps(work, zarnik::VersionChange::Upgrade, zarnik::ChangeMode::Write);
     Check(report.rewritten, "not rewritten");
   });
+}
+
+// A pack of state.range(0) small stored maps, all upgraded: every pass over
+// the entries must take time in proportion to their number.
+void BM_ChangeManyMaps(benchmark::State& state) {
+  const std::string count = std::to_string(state.range(0));
+  const fs::path pristine = MakePack("zarnik-bench-" + count + "-maps.pk3", count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path work = FreshCopy(pristine);
+    state.ResumeTiming();
+    const auto report = zarnik::zip::ChangeArchiveMaps(work, zarnik::VersionChange::Upgrade, zarnik::ChangeMode::Write);
+    Check(report.maps.size() == static_cast<std::size_t>(state.range(0)), "maps missing");
+  }
+  fs::remove(BenchFolder() / "zarnik-bench.pk3");
+  fs::remove(pristine);
 }
 
 void BM_ManualRoute(benchmark::State& state) {
@@ -138,6 +158,13 @@ void BM_MapRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ChangeArchiveMaps)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ChangeManyMaps)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_ManualRoute)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_MapRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

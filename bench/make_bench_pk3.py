@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""Builds the benchmark's map pack with Python's zipfile: one 40 MiB
+"""Builds the benchmark's map packs with Python's zipfile: one 40 MiB
 version-46 map and 160 MiB of other entries, as a pk3 holds them (images
-stored or barely deflatable, scripts and shaders well deflatable).
+stored or barely deflatable, scripts and shaders well deflatable); or, with
+a count, that many small stored version-46 maps.
 
-    make_bench_pk3.py ARCHIVE
+    make_bench_pk3.py ARCHIVE [MAPS]
 """
 
 import random
+import struct
 import sys
 import zipfile
 
@@ -19,6 +21,22 @@ def map_content(rng):
     while len(body) < 40 * MIB:
         body += rng.randbytes(2048) + bytes(range(256)) * 8
     return bytes(body[:40 * MIB])
+
+
+def small_map(number):
+    """A map of 1 KiB whose last lump ends where it does."""
+    size, directory_end = 1024, 8 + 17 * 8
+    lumps = b"".join(struct.pack("<ii", directory_end, 0) for _ in range(16))
+    lumps += struct.pack("<ii", directory_end, size - directory_end)
+    body = b"IBSP.\x00\x00\x00" + lumps + b"%d" % number
+    return body + bytes(size - len(body))
+
+
+def many_maps(path, count):
+    with zipfile.ZipFile(path, "w") as archive:
+        for number in range(count):
+            archive.writestr(zipfile.ZipInfo(f"maps/m{number:05}.bsp", (2003, 7, 14, 12, 0, 0)), small_map(number),
+                             zipfile.ZIP_STORED)
 
 
 def main(path):
@@ -37,4 +55,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) > 2:
+        many_maps(sys.argv[1], int(sys.argv[2]))
+    else:
+        main(sys.argv[1])

@@ -18,7 +18,7 @@ inline std::string FailureLine(const FileError& error) {
 
 // "zarnik-cli: ARCHIVE: REASON" or "zarnik-cli: ARCHIVE: ENTRY: REASON".
 inline std::string FailureLine(const zip::ArchiveError& error) {
-  const std::string entry = error.entry().empty() ? "" : ShellQuoted(error.entry()) + ": ";
+  const std::string entry = error.entry().empty() ? "" : QuotedText(error.entry()) + ": ";
   return "zarnik-cli: " + QuotedPath(error.path()) + ": " + entry + error.reason();
 }
 

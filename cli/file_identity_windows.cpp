@@ -1,14 +1,17 @@
 #include <windows.h>
 
 #include "cli/file_identity.h"
+#include "engine/windows_path.h"
 
 namespace zarnik::cli {
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   // No access asked for, so that a file another program holds open is still
   // looked up; backup semantics admit folders too.
-  const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const std::wstring full = windows_path::LongForm(path);
+  const HANDLE handle = ::CreateFileW(full.empty() ? path.c_str() : full.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool found = ::GetFileInformationByHandle(handle, &info) != 0;

@@ -18,7 +18,15 @@ void InfoRun::Process(const MapTarget& target) {
     if (!archive) return Tell(QuotedPath(path), ReadMapHeader(path));
     const std::vector<zip::MapEntryHeader> maps = zip::ReadArchiveMapHeaders(path);
     if (maps.empty() && !options_.quiet) out_.Line(QuotedPath(path) + ": no maps inside");
-    for (const zip::MapEntryHeader& map : maps) Tell(QuotedPath(path) + ":" + ShellQuoted(map.name), map.header);
+    for (const zip::MapEntryHeader& map : maps) {
+      const std::string name = QuotedPath(path) + ":" + QuotedText(map.name);
+      if (map.unreadable.empty()) {
+        Tell(name, map.header);
+      } else {
+        failed_ = true;
+        out_.Line(name + ": " + map.unreadable);
+      }
+    }
   });
   if (!done) failed_ = true;
 }

@@ -42,7 +42,7 @@ void VersionRun::ProcessArchive(const std::filesystem::path& path) {
   const bool seen = options_.dry_run && ledger_.SeenBefore(path);
   for (const zip::MapEntryResult& map : report.maps) {
     const bool done = seen && map.result == ChangeResult::Changed;
-    Tell(done ? ChangeResult::AlreadyDone : map.result, QuotedPath(path) + ":" + ShellQuoted(map.name));
+    Tell(done ? ChangeResult::AlreadyDone : map.result, QuotedPath(path) + ":" + QuotedText(map.name));
   }
 }
 

@@ -54,6 +54,14 @@ class OpenFile {
 
   void Close();
 
+  // The open descriptor or handle, for the calls this class does not make
+  // itself (what a rewritten archive takes over from the old one).
+#ifdef _WIN32
+  void* handle() const { return handle_; }
+#else
+  int descriptor() const { return handle_; }
+#endif
+
  private:
   [[noreturn]] void Fail(int system_error);
   [[noreturn]] void Fail(std::error_code reason);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/file_error.h"
+#include "engine/long_path_posix.h"
 #include "engine/platform_file.h"
 
 namespace zarnik::platform {
@@ -63,7 +64,7 @@ OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::m
   // is known to be a regular file, that very file is opened through it:
   // swapping the path afterwards no longer matters. Linux reopens such a
   // descriptor only through its name under /proc (openat2 takes a path too).
-  const Descriptor named(::open(path_.c_str(), O_PATH | O_CLOEXEC));
+  const Descriptor named(OpenAnyLength(path_, O_PATH | O_CLOEXEC));
   if (named.get() == kClosed) Fail(errno);
   struct stat info {};
   if (::fstat(named.get(), &info) != 0) Fail(errno);
@@ -113,7 +114,7 @@ bool OpenFile::IsAt(const std::filesystem::path& path) {
   struct stat open {
   }, named{};
   if (::fstat(handle_, &open) != 0) Fail(errno);
-  if (::stat(path.c_str(), &named) != 0) return false;
+  if (StatAnyLength(path, &named) != 0) return false;
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 

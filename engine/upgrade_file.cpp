@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/file_error.h"
+#include "engine/map_change.h"
 #include "engine/map_header.h"
 #include "engine/platform_file.h"
 #include "engine/signature.h"
@@ -16,39 +17,77 @@ namespace {
 using platform::FileAccess;
 using platform::OpenFile;
 
-ChangeResult Examine(OpenFile& file, VersionChange change) {
-  std::array<char, kMapHeadSize> head{};
-  const std::size_t wanted = change == VersionChange::Upgrade ? kSignatureSize : kMapHeadSize;
-  const std::size_t length = file.ReadAt(std::span<char>(head.data(), wanted), 0);
-  // Only a revert reads the lump directory, and so needs the file's size.
-  const std::uint64_t size = change == VersionChange::Revert ? file.Size() : 0;
-  return ExamineMap(std::span<const char>(head.data(), length), size, change);
-}
+// How often a file renamed into the path's place is opened afresh before
+// the one found is taken as it is.
+constexpr int kReopenAttempts = 16;
 
-ChangeResult Change(const std::filesystem::path& path, VersionChange change, ChangeMode mode, bool look_when_refused) {
-  std::optional<OpenFile> file;
-  try {
-    file.emplace(path, FileAccess::ReadWrite);
-  } catch (const FileError& refused) {
-    if (!look_when_refused || !platform::IsWriteRefusal(refused.code())) throw;
-    OpenFile look(path, FileAccess::ReadOnly);
-    const ChangeResult found = Examine(look, change);
-    look.Close();
-    if (found == ChangeResult::Changed) throw;
-    return found;
+// A map file: its own first bytes decide, and one of them is rewritten in
+// place.
+class MapFile : public MapChangeSubject {
+ public:
+  explicit MapFile(VersionChange change) : change_(change) {}
+
+  bool Examine(OpenFile& file) override {
+    std::array<char, kMapHeadSize> head{};
+    const std::size_t wanted = change_ == VersionChange::Upgrade ? kSignatureSize : kMapHeadSize;
+    const std::size_t length = file.ReadAt(std::span<char>(head.data(), wanted), 0);
+    // Only a revert reads the lump directory, and so needs the file's size.
+    const std::uint64_t size = change_ == VersionChange::Revert ? file.Size() : 0;
+    result_ = ExamineMap(std::span<const char>(head.data(), length), size, change_);
+    return result_ == ChangeResult::Changed;
   }
-  file->LockExclusive();
-  const ChangeResult found = Examine(*file, change);
-  if (found == ChangeResult::Changed && mode == ChangeMode::Write) {
-    const std::string_view target = change == VersionChange::Upgrade ? NewSignature : OldSignature;
-    file->WriteAt(target.substr(kVersionOffset, 1), kVersionOffset);
-    file->Flush();
+
+  void Apply(OpenFile& file, ChangeMode mode) override {
+    if (mode == ChangeMode::Write) {
+      const char byte = VersionByteAfter(change_);
+      file.WriteAt(std::span<const char>(&byte, 1), kVersionOffset);
+      file.Flush();
+    }
+    file.Close();
   }
-  file->Close();
-  return found;
+
+  ChangeResult result() const { return result_; }
+
+ private:
+  const VersionChange change_;
+  ChangeResult result_ = ChangeResult::NotApplicable;
+};
+
+ChangeResult Change(const std::filesystem::path& path, VersionChange change, ChangeMode mode, WhenRefused refused) {
+  MapFile map(change);
+  ChangeLockedFile(path, mode, refused, map);
+  return map.result();
 }
 
 }  // namespace
+
+void ChangeLockedFile(const std::filesystem::path& path, ChangeMode mode, WhenRefused refused,
+                      MapChangeSubject& subject) {
+  std::optional<OpenFile> file;
+  for (int attempt = 0; !file; ++attempt) {
+    try {
+      file.emplace(path, FileAccess::ReadWrite);
+    } catch (const FileError& refusal) {
+      if (refused == WhenRefused::Fail || !platform::IsWriteRefusal(refusal.code())) throw;
+      OpenFile look(path, FileAccess::ReadOnly);
+      const bool changes = subject.Examine(look);
+      look.Close();
+      if (changes) throw;
+      return;
+    }
+    file->LockExclusive();
+    if (!file->IsAt(path) && attempt < kReopenAttempts) file.reset();
+  }
+  if (subject.Examine(*file)) {
+    subject.Apply(*file, mode);
+  } else {
+    file->Close();
+  }
+}
+
+char VersionByteAfter(VersionChange change) {
+  return (change == VersionChange::Upgrade ? NewSignature : OldSignature)[kVersionOffset];
+}
 
 ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionChange change) {
   const MapSignature signature = ClassifySignature({head.data(), std::min(head.size(), kSignatureSize)});
@@ -61,12 +100,12 @@ ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionC
 }
 
 UpgradeOutcome UpgradeFile(const std::filesystem::path& path) {
-  const ChangeResult result = Change(path, VersionChange::Upgrade, ChangeMode::Write, false);
+  const ChangeResult result = Change(path, VersionChange::Upgrade, ChangeMode::Write, WhenRefused::Fail);
   return result == ChangeResult::Changed ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged;
 }
 
 ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode) {
-  return Change(path, change, mode, true);
+  return Change(path, change, mode, WhenRefused::Look);
 }
 
 }  // namespace zarnik

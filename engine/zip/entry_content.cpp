@@ -15,13 +15,14 @@ constexpr int kRawDeflate = -15;
 }  // namespace
 
 EntryContent::EntryContent(platform::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size,
-                           std::uint16_t method)
+                           std::uint16_t method, std::uint64_t size)
     : file_(file),
       next_(data_offset),
       remaining_(compressed_size),
       deflated_(method == kMethodDeflated),
       input_(kInputSize),
-      crc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))) {
+      crc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))),
+      expected_size_(size) {
   if (deflated_ && inflateInit2(&stream_, kRawDeflate) != Z_OK) throw std::bad_alloc();
 }
 
@@ -39,6 +40,9 @@ std::size_t EntryContent::Fill() {
 }
 
 std::size_t EntryContent::Read(std::span<char> out) {
+  // One byte past the expected size is room enough to tell that there is more.
+  const std::uint64_t left = expected_size_ - size_;
+  if (left < out.size()) out = out.first(static_cast<std::size_t>(left) + 1);
   std::size_t done = 0;
   if (!deflated_) {
     while (done < out.size() && remaining_ > 0) {
@@ -72,11 +76,12 @@ std::size_t EntryContent::Read(std::span<char> out) {
   }
   crc_ = static_cast<std::uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(done)));
   size_ += done;
+  if (size_ > expected_size_) throw FormatError("an entry's content is larger than its header says");
   return done;
 }
 
-void EntryContent::ExpectEnd(std::uint32_t crc, std::uint64_t size) const {
-  if (size_ != size) throw FormatError("an entry's content is not the size its header says");
+void EntryContent::ExpectEnd(std::uint32_t crc) const {
+  if (size_ != expected_size_) throw FormatError("an entry's content is not the size its header says");
   if (crc_ != crc) throw FormatError("an entry's content does not match its CRC-32");
 }
 

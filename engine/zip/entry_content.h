@@ -15,9 +15,12 @@ namespace zarnik::zip {
 
 class EntryContent {
  public:
-  // `method` must be stored or deflated.
-  EntryContent(platform::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size,
-               std::uint16_t method);
+  // `method` must be stored or deflated. Content past `size`, the size its
+  // header gives, is never produced: a read that would go beyond it throws,
+  // so that an entry that inflates to far more than it claims costs no more
+  // than its claim.
+  EntryContent(platform::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size, std::uint16_t method,
+               std::uint64_t size);
   ~EntryContent();
   EntryContent(const EntryContent&) = delete;
   EntryContent& operator=(const EntryContent&) = delete;
@@ -27,8 +30,8 @@ class EntryContent {
   std::size_t Read(std::span<char> out);
 
   // After the last Read: throws FormatError unless the content had this
-  // CRC-32 and size.
-  void ExpectEnd(std::uint32_t crc, std::uint64_t size) const;
+  // CRC-32 and the size given to the constructor.
+  void ExpectEnd(std::uint32_t crc) const;
 
  private:
   std::size_t Fill();
@@ -41,6 +44,7 @@ class EntryContent {
   z_stream stream_{};
   std::vector<char> input_;
   std::uint32_t crc_;
+  std::uint64_t expected_size_;
   std::uint64_t size_ = 0;
 };
 

@@ -178,6 +178,9 @@ CentralHeader ParseCentralHeader(std::string_view header) {
   CheckWhole(header, kCentral, "central directory header");
   const std::vector<Field> fields = ReadFields(header, kCentral);
   const std::size_t name_size = LoadLittle<std::uint16_t>(header, 28);
+  // The high byte of "version made by" names the system, 3 for Unix, whose
+  // mode is then the high half of the external attributes.
+  const bool unix_made = (LoadLittle<std::uint16_t>(header, 4) >> 8) == 3;
   return {LoadLittle<std::uint16_t>(header, 8),
           LoadLittle<std::uint16_t>(header, 10),
           LoadLittle<std::uint32_t>(header, 16),
@@ -185,13 +188,20 @@ CentralHeader ParseCentralHeader(std::string_view header) {
           fields[0].value,
           fields[2].value,
           static_cast<std::uint32_t>(fields[3].value),
-          header.substr(kCentralHeaderFixedSize, name_size)};
+          header.substr(kCentralHeaderFixedSize, name_size),
+          unix_made ? LoadLittle<std::uint32_t>(header, 38) >> 16 : 0};
 }
 
 LocalHeader ParseLocalHeader(std::string_view header) {
   CheckWhole(header, kLocal, "local header");
-  return {LoadLittle<std::uint16_t>(header, 6), LoadLittle<std::uint16_t>(header, 8),
-          FindZip64(header, kLocal).has_value()};
+  const std::vector<Field> fields = ReadFields(header, kLocal);
+  return {LoadLittle<std::uint16_t>(header, 6),
+          LoadLittle<std::uint16_t>(header, 8),
+          FindZip64(header, kLocal).has_value(),
+          LoadLittle<std::uint32_t>(header, 14),
+          fields[1].value,
+          fields[0].value,
+          header.substr(kLocalHeaderFixedSize, LoadLittle<std::uint16_t>(header, 26))};
 }
 
 std::string PatchCentralHeader(std::string_view header, const EntryValues& values) {
@@ -211,7 +221,7 @@ DataDescriptorLayout ParseDataDescriptor(std::string_view bytes, bool zip64, con
     if (signature && LoadLittle<std::uint32_t>(bytes, 0) != kDescriptorSignature) continue;
     if (MakeDataDescriptor(layout, expected) == bytes.substr(0, layout.Size())) return layout;
   }
-  throw FormatError("a data descriptor does not match its central directory header");
+  throw FormatError("its data descriptor does not match its central directory header");
 }
 
 std::string MakeDataDescriptor(DataDescriptorLayout layout, const EntryValues& values) {

@@ -20,6 +20,9 @@ inline constexpr std::uint16_t kFlagEncrypted = 0x0001;
 inline constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 inline constexpr std::uint16_t kMethodStored = 0;
 inline constexpr std::uint16_t kMethodDeflated = 8;
+// The Unix file type bits of CentralHeader::unix_mode, and a symbolic link's.
+inline constexpr std::uint32_t kUnixTypeMask = 0170000;
+inline constexpr std::uint32_t kUnixSymbolicLink = 0120000;
 
 struct CentralHeader {
   std::uint16_t flags;
@@ -30,12 +33,19 @@ struct CentralHeader {
   std::uint64_t local_offset;
   std::uint32_t disk;
   std::string_view name;  // a view into the parsed bytes
+  // The Unix file type and mode from the external attributes, for an entry
+  // made on a Unix system; 0 for any other.
+  std::uint32_t unix_mode;
 };
 
 struct LocalHeader {
   std::uint16_t flags;
   std::uint16_t method;
   bool zip64;  // has a ZIP64 extra field, so a data descriptor has 8-byte sizes
+  std::uint32_t crc;
+  std::uint64_t compressed_size;  // ZIP64 values already resolved
+  std::uint64_t size;
+  std::string_view name;  // a view into the parsed bytes
 };
 
 // What an entry becomes when its data is rewritten.

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/map_header.h"
@@ -26,28 +25,32 @@ struct ArchiveReport {
 
 // Changes the version byte of every map entry that `change` applies to, and
 // nothing else: every other entry keeps its bytes, names, order, extra
-// fields, comments and dates. The new archive is written beside the old
-// one, read back and checked, flushed and renamed over it; an archive in
-// which nothing changes is not written at all, and a dry run goes as far as
-// the open for writing and the lock. On any failure the archive stays byte
-// for byte as it was. An archive that cannot be opened for writing only
-// because writing is refused is looked at read-only, as a map file is.
+// fields, comments and dates. The whole archive is checked first; the new
+// one is written beside the old one (past a symbolic link, beside the file
+// it names), given what the old one is (see ReplacementFile), read back and
+// checked, flushed and renamed over it. An archive in which nothing changes
+// is not written at all, and a dry run goes as far as making the new file
+// and giving it the old one's owner and attributes, and removes it again,
+// so that it meets every refusal the real run would. On any failure the
+// archive stays byte for byte as it was. An archive that cannot be opened
+// for writing only because writing is refused is looked at read-only, as a
+// map file is.
 //
-// Throws ArchiveError for an archive that is not valid or holds a map entry
-// that cannot be rewritten (encrypted, or neither stored nor deflated), and
-// FileError for a failing file call.
+// Throws ArchiveError for an archive that is not valid, holds a map entry
+// that cannot be rewritten (encrypted, neither stored nor deflated, or
+// claiming more than a map can be) or is a file whose owner, links or
+// attributes a rewrite could not keep, and FileError for a failing file
+// call.
 ArchiveReport ChangeArchiveMaps(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
 
 struct MapEntryHeader {
   std::string name;
   MapHeader header;
+  std::string unreadable;  // why the map cannot be read (encrypted, another method); empty when it can
 };
 
 // The header of every map entry, read without opening the archive for
-// writing. Throws as ChangeArchiveMaps does.
+// writing. Throws ArchiveError for an archive that is not valid.
 std::vector<MapEntryHeader> ReadArchiveMapHeaders(const std::filesystem::path& path);
-
-// Whether an entry or file name ends in ".bsp", any case.
-bool IsMapEntryName(std::string_view name);
 
 }  // namespace zarnik::zip

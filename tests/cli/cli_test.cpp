@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -231,6 +232,18 @@ TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
   for (const fs::path& untouched : {root / "notes.txt", root / "map.bsp.bak", dir / "outside" / "e.bsp"}) {
     EXPECT_EQ(ReadFile(untouched), kMap46) << untouched;
   }
+}
+
+TEST(Cli, RecursiveFailsALinkNamedAsAMapThatLeadsNowhere) {
+  const TempDir dir;
+  WriteFile(dir / "a.bsp", kMap46);
+  fs::create_symlink(dir / "missing", dir / "gone.bsp");
+  fs::create_symlink(dir / "missing", dir / "gone.txt");
+
+  const ProcessResult result = RunCli({"-r", dir.path()});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "gone.bsp").string() + ": " + std::strerror(ENOENT) + "\n");
+  EXPECT_EQ(result.out, "upgraded  " + (dir / "a.bsp").string() + "\n1 upgraded, 0 unchanged, 1 failed\n");
 }
 
 TEST(Cli, FolderWithoutRecursiveIsRefused) {

@@ -167,4 +167,11 @@ int rename(const char* from, const char* to) {
   return next(from, to);
 }
 
+// The same for names relative to a folder's descriptor.
+int renameat(int from_folder, const char* from, int to_folder, const char* to) {
+  if (Injected("rename", IsTargetPath(from) || IsTargetPath(to))) return -1;
+  static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
+  return next(from_folder, from, to_folder, to);
+}
+
 }  // extern "C"

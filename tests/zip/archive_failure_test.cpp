@@ -38,8 +38,8 @@ TEST_P(InjectedArchiveFailure, LeavesTheArchiveAsItWasAndNoTemporaryFile) {
                                                   {"ZARNIK_FAULT_ERRNO", std::to_string(c.error)}});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(result.err.starts_with("zarnik-cli: " + dir.path().string() + "/")) << result.err;
-  EXPECT_TRUE(result.err.ends_with(std::string(": ") + std::strerror(c.error) + "\n")) << result.err;
+  // The archive is named, not the hidden file that this run made.
+  EXPECT_EQ(result.err, "zarnik-cli: " + archive.string() + ": " + std::strerror(c.error) + "\n");
   EXPECT_EQ(ReadFile(archive), before);
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"pack.pk3"});
 }
@@ -84,7 +84,7 @@ TEST(DiskFull, LeavesTheArchiveAsItWasAndNoTemporaryFile) {
 
   const ProcessResult result = RunCli({archive});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_TRUE(result.err.ends_with(std::string(": ") + std::strerror(ENOSPC) + "\n")) << result.err;
+  EXPECT_EQ(result.err, "zarnik-cli: " + archive.string() + ": " + std::strerror(ENOSPC) + "\n");
   EXPECT_EQ(ReadFile(archive), before);
   EXPECT_EQ(FolderListing(dir / "small"), std::vector<std::string>{"pack.pk3"});
 }

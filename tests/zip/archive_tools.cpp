@@ -21,10 +21,15 @@ std::string OtherToolsOnRewritten(const fs::path& before, const fs::path& after,
   std::vector<std::string> check{kPython, ZARNIK_CHECK_ARCHIVE, before, after, change};
   check.insert(check.end(), changed.begin(), changed.end());
   const ProcessResult zipfile = RunProcess(check);
-  const ProcessResult unzip = RunProcess({"unzip", "-tqq", after});
   std::string said = zipfile.out + zipfile.err;
   if (zipfile.exit_status != 0 && said.empty()) said = "check_archive.py failed\n";
-  if (unzip.exit_status != 0) said += "unzip -t: " + unzip.out + unzip.err;
+  // Each reads every entry and checks its CRC-32.
+  const std::vector<std::vector<std::string>> testers{
+      {"unzip", "-tqq", after}, {"7z", "t", "-bd", "-bso0", after}, {"bsdtar", "-xOf", after}};
+  for (const std::vector<std::string>& tester : testers) {
+    const ProcessResult tested = RunProcess(tester);
+    if (tested.exit_status != 0) said += tester[0] + ": " + tested.err;
+  }
   return said;
 }
 

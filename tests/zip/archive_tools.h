@@ -13,7 +13,8 @@ namespace zarnik::test {
 void MakeArchive(const std::string& kind, const std::filesystem::path& archive);
 
 // What tools written elsewhere say of a rewritten archive: "" when
-// Python's zipfile (check_archive.py) and `unzip -t` find nothing wrong.
+// Python's zipfile (check_archive.py), `unzip -t`, `7z t` and bsdtar find
+// nothing wrong.
 std::string OtherToolsOnRewritten(const std::filesystem::path& before, const std::filesystem::path& after,
                                   const std::string& change, const std::vector<std::string>& changed);
 

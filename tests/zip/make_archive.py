@@ -31,7 +31,9 @@ def map_bytes(signature=b"IBSP.", seed=46):
     lump = (size - directory_end) // 17
     body = bytearray(signature + b"\x00\x00\x00")
     for number in range(17):
-        body += struct.pack("<ii", directory_end + number * lump, lump)
+        # The last lump ends where the map does, as in a real map.
+        length = lump if number < 16 else size - directory_end - 16 * lump
+        body += struct.pack("<ii", directory_end + number * lump, length)
     rng = random.Random(seed)
     while len(body) < size:
         body += b"IBSP." + bytes(rng.randrange(256) for _ in range(64)) + b"\x10\x20" * 200
@@ -107,6 +109,74 @@ def pack_info_zip_streamed(path, files):
 
 
 D, S = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED
+
+
+# Damage done to a good archive's headers, so that they disagree.
+DAMAGES = ["local name differs", "local method differs", "local flags differ", "local sizes differ",
+           "data descriptor differs", "two entries share a local header", "data past the central directory"]
+
+
+def patch(path, at, data):
+    with open(path, "r+b") as archive:
+        archive.seek(at)
+        archive.write(data)
+
+
+def central_header_at(path, name):
+    """Where the central directory header of the named entry begins."""
+    with open(path, "rb") as archive:
+        data = archive.read()
+    at = data.index(b"PK\x01\x02" + data[data.index(b"PK\x01\x02") + 4:][:0])
+    while True:
+        if data[at + 46:at + 46 + len(name)] == name:
+            return at
+        at = data.index(b"PK\x01\x02", at + 4)
+
+
+def damage(kind, path):
+    with zipfile.ZipFile(path) as archive:
+        infos = {info.filename: info for info in archive.infolist()}
+    local = infos["maps/q3dm17.bsp"].header_offset
+    if kind == "local name differs":
+        patch(path, local + 30 + len("maps/q3dm17.b"), b"\xff")
+    elif kind == "local method differs":
+        # Of an entry that is not a map, which is copied as it is.
+        patch(path, infos["readme.txt"].header_offset + 8, struct.pack("<H", S))
+    elif kind == "local flags differ":
+        patch(path, local + 6, struct.pack("<H", 0x800))
+    elif kind == "local sizes differ":
+        patch(path, local + 22, struct.pack("<I", infos["maps/q3dm17.bsp"].file_size - 1))
+    elif kind == "data descriptor differs":
+        info = infos["maps/q3dm17.bsp"]
+        with open(path, "rb") as archive:
+            archive.seek(local + 26)
+            name_size, extra_size = struct.unpack("<HH", archive.read(4))
+        # The descriptor's CRC-32, behind its signature.
+        patch(path, local + 30 + name_size + extra_size + info.compress_size + 4, struct.pack("<I", info.CRC ^ 1))
+    elif kind == "two entries share a local header":
+        # The first entry's central header sent to the map's local header,
+        # and named as the map, so that only the sharing is wrong.
+        first = central_header_at(path, b"readme.txt")
+        with open(path, "rb") as archive:
+            archive.seek(central_header_at(path, b"maps/q3dm17.bsp"))
+            map_header = archive.read(46 + len("maps/q3dm17.bsp"))
+        with open(path, "rb") as archive:
+            data = archive.read()
+        end = data.rindex(b"PK\x05\x06")
+        directory_size, directory_offset = struct.unpack("<II", data[end + 12:end + 20])
+        directory = data[directory_offset:directory_offset + directory_size]
+        first_size = 46 + sum(struct.unpack("<HHH", data[first + 28:first + 34]))
+        directory = map_header + directory[first - directory_offset + first_size:]
+        record = bytearray(data[end:])
+        record[12:16] = struct.pack("<I", len(directory))
+        with open(path, "wb") as archive:
+            archive.write(data[:directory_offset] + directory + bytes(record))
+    elif kind == "data past the central directory":
+        # The last entry's data said to be longer than it is, in both headers.
+        size = infos["maps/q3dm17.bsp"].compress_size + 100
+        patch(path, local + 18, struct.pack("<II", size, size))
+        at = central_header_at(path, b"maps/q3dm17.bsp")
+        patch(path, at + 20, struct.pack("<II", size, size))
 
 
 def build(kind, path):
@@ -202,6 +272,21 @@ def build(kind, path):
         with open(path, "r+b") as archive:
             archive.seek(at)
             archive.write(b"\xff\xfe")
+    elif kind in DAMAGES:
+        build("stored map" if "descriptor" not in kind else "data descriptors", path)
+        damage(kind, path)
+    elif kind == "symbolic link named as a map":
+        link = entry("maps/l.bsp", S)
+        link.create_system = 3
+        link.external_attr = 0o120777 << 16
+        python_archive(path, [(link, b"IBSP.target"), (entry("maps/q3dm17.bsp", D), map_bytes())])
+    elif kind == "map inflating past its lump directory":
+        # A small pack whose map is followed by 64 MiB of zeros.
+        bomb = entry("maps/q3dm17.bsp", D)
+        python_archive(path, [(bomb, map_bytes() + bytes(64 << 20))], level=9)
+    elif kind == "bzip2 map beside a deflated one":
+        python_archive(path, [(entry("maps/q3dm17.bsp", D), map_bytes()),
+                              (entry("maps/other.bsp", zipfile.ZIP_BZIP2), map_bytes())])
     elif kind == "not a zip":
         with open(path, "wb") as out:
             out.write(map_bytes())

@@ -73,6 +73,9 @@ TEST_P(MapArchive, ChangesOnlyTheMapsVersionBytesOrNothing) {
 
 const std::string kUpgraded = "upgraded  {a}:maps/q3dm17.bsp\n";
 const std::string kQ3dm17 = "maps/q3dm17.bsp";
+const std::string kNotValid = "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: ";
+const std::string kLocalHeader = kNotValid + "its local header ";
+const std::string kDisagree = kLocalHeader + "and its central directory header disagree on the ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapArchive,
@@ -173,6 +176,44 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
          {}},
+        {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
+        {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
+         "map inflating past its lump directory",
+         {},
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: the map entry claims 67408864 bytes, more than its lump directory says "
+         "the map holds\n",
+         {}},
+        // Headers that disagree are found before anything is written, by the
+        // dry run as by the real run, and blamed on the archive.
+        {"LocalNameDiffers", "local name differs", {}, "", kLocalHeader + "names another entry\n", {}},
+        {"LocalMethodOfAnotherEntryDiffers",
+         "local method differs",
+         {},
+         "",
+         "zarnik-cli: {a}: readme.txt: not a valid zip archive: its local header and its central directory header "
+         "disagree on the method\n",
+         {}},
+        {"LocalFlagsDiffer", "local flags differ", {"--dry-run"}, "", kDisagree + "flags\n", {}},
+        {"LocalSizesDiffer", "local sizes differ", {}, "", kDisagree + "CRC-32 or sizes\n", {}},
+        {"DataDescriptorDiffers",
+         "data descriptor differs",
+         {"--dry-run"},
+         "",
+         kNotValid + "its data descriptor does not match its central directory header\n",
+         {}},
+        {"TwoEntriesShareALocalHeader",
+         "two entries share a local header",
+         {},
+         "",
+         kNotValid + "another central directory entry shares its local header\n",
+         {}},
+        {"DataRunsPastTheEntries",
+         "data past the central directory",
+         {},
+         "",
+         kNotValid + "its data runs past the start of the central directory\n",
+         {}},
         {"MapFileIsNoArchive",
          "not a zip",
          {},
@@ -181,6 +222,43 @@ INSTANTIATE_TEST_SUITE_P(
          {}},
     }),
     CaseName{});
+
+TEST(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
+  const TempDir dir;
+  const fs::path archive = dir / "pack.pk3";
+  MakeArchive("bzip2 map beside a deflated one", archive);
+
+  const ProcessResult result = RunCli({"--info", archive});
+  EXPECT_EQ(result.out, archive.string() +
+                            ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n" +
+                            archive.string() +
+                            ":maps/other.bsp: the map is compressed with method 12, and only stored or deflated maps "
+                            "can be read\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+// A map pack that no one here made: Debian's OpenArena community maps, 13
+// maps deflated at the best level among textures and scripts.
+TEST(MapArchiveRewrite, RealMapPackComesOutWholeWithEveryMapUpgraded) {
+  const fs::path pack = "/usr/share/games/openarena/baseoa/z_oacmp-volume1-v3.pk3";
+  if (!fs::exists(pack)) GTEST_SKIP() << "the openarena-oacmp1 package is not installed";
+  const TempDir dir;
+  const fs::path archive = dir / "oacmp.pk3";
+  fs::copy_file(pack, archive);
+
+  const ProcessResult result = RunCli({"-q", archive});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  const ProcessResult listed = RunProcess({"unzip", "-Z1", pack});
+  std::vector<std::string> maps;
+  for (std::size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string name = listed.out.substr(at, end - at);
+    if (name.ends_with(".bsp")) maps.push_back(name);
+  }
+  EXPECT_EQ(maps.size(), 13u);
+  EXPECT_EQ(OtherToolsOnRewritten(pack, archive, "upgrade", maps), "");
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"oacmp.pk3"});
+}
 
 TEST(MapArchiveRewrite, KeepsThePermissionBits) {
   const TempDir dir;

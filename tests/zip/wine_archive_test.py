@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """The Windows zarnik-cli.exe on map packs, under Wine: archives built by
-make_archive.py, checked afterwards by check_archive.py and `unzip -t`.
+make_archive.py, checked afterwards by check_archive.py and `unzip -t`, and
+one hard-linked archive, which is refused, and one in folders past MAX_PATH.
 
     wine_archive_test.py ZARNIK_CLI_EXE EMULATOR...
 
 Prints one line per case and "N passed, N failed"; exits 1 on a failure.
 """
 
+import functools
 import os
 import shutil
 import subprocess
@@ -28,6 +30,10 @@ CASES = [
      "reverted  pack.pk3:maps/q3ctf1.bsp\n1 reverted, 1 unchanged, 0 failed\n", 0, ["maps/q3ctf1.bsp"]),
     ("deflated map", ["--dry-run"], "would upgrade pack.pk3:maps/q3dm17.bsp\n", 0, []),
     ("no maps", [], "unchanged pack.pk3 (no maps inside)\n", 0, []),
+    # Both parts of the label quoted for cmd and PowerShell.
+    ("names to quote", [], 'upgraded  pack.pk3:"maps/q3 port.bsp"\nupgraded  pack.pk3:"maps/`u{1B}[31m.bsp"\n'
+     "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3 port.bsp", "maps/\x1b[31m.bsp"]),
+    ("local name differs", [], "", 1, []),
     ("info-zip encrypted", [], "", 1, []),
     ("truncated", [], "", 1, []),
 ]
@@ -63,11 +69,55 @@ def run_case(cli, emulator, kind, options, out, status, changed):
         return problems
 
 
+def run_hard_linked(cli, emulator):
+    """An archive with a second name is refused, in the dry run as in the real run."""
+    with tempfile.TemporaryDirectory() as folder:
+        archive = os.path.join(folder, "pack.pk3")
+        subprocess.run([PYTHON, os.path.join(HERE, "make_archive.py"), "deflated map", archive], check=True)
+        os.link(archive, os.path.join(folder, "other.pk3"))
+        with open(archive, "rb") as was:
+            before = was.read()
+        refused = ("zarnik-cli: pack.pk3: it has 2 names (hard links), and a rewrite would leave the others with "
+                   "the old archive\n")
+        problems = []
+        for options in ([], ["--dry-run"]):
+            result = subprocess.run([*emulator, cli, *options, "pack.pk3"], cwd=folder, capture_output=True,
+                                    text=True)
+            if result.returncode != 1 or result.stderr.replace("\r\n", "\n") != refused:
+                problems.append(f"{options}: exit status {result.returncode}, said {result.stderr!r}")
+        with open(archive, "rb") as now:
+            if now.read() != before or os.stat(archive).st_nlink != 2:
+                problems.append("the archive changed")
+        return problems
+
+
+def run_deep_walk(cli, emulator):
+    """-r into folders whose path passes MAX_PATH, down to a map pack there."""
+    with tempfile.TemporaryDirectory() as folder:
+        deep = os.path.join("top", *["a" * 120] * 3)
+        os.makedirs(os.path.join(folder, deep))
+        archive = os.path.join(folder, deep, "pack.pk3")
+        original = os.path.join(folder, "original.zip")
+        subprocess.run([PYTHON, os.path.join(HERE, "make_archive.py"), "deflated map", archive], check=True)
+        shutil.copyfile(archive, original)
+        result = subprocess.run([*emulator, cli, "-r", "top"], cwd=folder, capture_output=True, text=True)
+        expected = "upgraded  " + deep.replace("/", "\\") + "\\pack.pk3:maps/q3dm17.bsp\n"
+        problems = []
+        if result.stdout.replace("\r\n", "\n") != expected:
+            problems.append(f"printed {result.stdout!r}, not {expected!r}: {result.stderr.strip()}")
+        check = subprocess.run([PYTHON, os.path.join(HERE, "check_archive.py"), original, archive, "upgrade",
+                                "maps/q3dm17.bsp"], capture_output=True, text=True)
+        return problems + check.stdout.splitlines()
+
+
 def main(cli, *emulator):
     passed = failed = 0
-    for kind, options, out, status, changed in CASES:
-        problems = run_case(cli, list(emulator), kind, options, out, status, changed)
-        name = f"{kind} {' '.join(options)}".strip()
+    cases = [(f"{case[0]} {' '.join(case[1])}".strip(), functools.partial(run_case, cli, list(emulator), *case))
+             for case in CASES]
+    cases.append(("hard-linked archive", functools.partial(run_hard_linked, cli, list(emulator))))
+    cases.append(("-r past MAX_PATH", functools.partial(run_deep_walk, cli, list(emulator))))
+    for name, run in cases:
+        problems = run()
         print(("ok   " if not problems else "FAIL ") + name)
         for problem in problems:
             print("     " + problem)

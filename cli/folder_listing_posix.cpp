@@ -1,0 +1,82 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/folder_listing.h"
+#include "engine/long_path_posix.h"
+
+namespace zarnik::cli {
+namespace {
+
+std::error_code LastError() { return {errno, std::system_category()}; }
+
+// What an entry is from its own type where the listing tells it, and from
+// the file it leads to otherwise.
+void LookAt(int folder, const dirent& found, FolderEntry& entry) {
+  unsigned char type = found.d_type;
+  struct stat info {};
+  if (type == DT_UNKNOWN) {
+    if (::fstatat(folder, found.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      entry.error = LastError();
+      return;
+    }
+    type = S_ISDIR(info.st_mode)   ? DT_DIR
+           : S_ISREG(info.st_mode) ? DT_REG
+           : S_ISLNK(info.st_mode) ? DT_LNK
+                                   : DT_UNKNOWN;
+  }
+  entry.own_folder = type == DT_DIR;
+  if (type == DT_REG) {
+    entry.file = true;
+  } else if (type == DT_LNK) {
+    // A link to a file is taken as the file.
+    if (::fstatat(folder, found.d_name, &info, 0) != 0) {
+      entry.link_error = LastError();
+    } else {
+      entry.file = S_ISREG(info.st_mode);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& error) {
+  std::vector<FolderEntry> entries;
+  const int handle = platform::OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) {
+    error = LastError();
+    return entries;
+  }
+  DIR* listing = ::fdopendir(handle);
+  if (listing == nullptr) {
+    error = LastError();
+    ::close(handle);
+    return entries;
+  }
+  errno = 0;
+  while (const dirent* found = ::readdir(listing)) {
+    if (std::strcmp(found->d_name, ".") != 0 && std::strcmp(found->d_name, "..") != 0) {
+      FolderEntry& entry = entries.emplace_back();
+      entry.name = found->d_name;
+      LookAt(handle, *found, entry);
+    }
+    errno = 0;
+  }
+  if (errno != 0) error = LastError();
+  ::closedir(listing);
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  struct stat info {};
+  // A path that cannot be looked at fails as a file, with its reason.
+  return platform::StatAnyLength(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace zarnik::cli

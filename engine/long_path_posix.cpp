@@ -1,0 +1,53 @@
+#include "engine/long_path_posix.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace zarnik::platform {
+
+int OpenAnyLength(const std::filesystem::path& path, int flags) {
+  const std::string& text = path.native();
+  int folder = AT_FDCWD;
+  std::size_t at = 0;
+  // Leading pieces, each ending in a slash and shorter than PATH_MAX, are
+  // opened as folders until what is left fits in one call.
+  while (text.size() - at >= PATH_MAX) {
+    const std::size_t cut = text.rfind('/', at + PATH_MAX - 2);
+    int next = -1;
+    if (cut == std::string::npos || cut < at) {
+      errno = ENAMETOOLONG;  // one name longer than the system allows
+    } else {
+      next = ::openat(folder, text.substr(at, cut - at + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    const int reason = errno;
+    if (folder != AT_FDCWD) ::close(folder);
+    if (next < 0) {
+      errno = reason;
+      return -1;
+    }
+    folder = next;
+    at = cut + 1;
+  }
+  const int opened = ::openat(folder, text.c_str() + at, flags);
+  const int reason = errno;
+  if (folder != AT_FDCWD) ::close(folder);
+  errno = reason;
+  return opened;
+}
+
+int StatAnyLength(const std::filesystem::path& path, struct stat* info) {
+  if (path.native().size() < PATH_MAX) return ::stat(path.c_str(), info);
+  const int named = OpenAnyLength(path, O_PATH | O_CLOEXEC);
+  if (named < 0) return -1;
+  const int result = ::fstat(named, info);
+  const int reason = errno;
+  ::close(named);
+  errno = reason;
+  return result;
+}
+
+}  // namespace zarnik::platform

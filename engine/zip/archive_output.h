@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform_file.h"
+
+namespace zarnik::zip {
+
+// The new archive, written from its start on.
+class ArchiveOutput {
+ public:
+  explicit ArchiveOutput(platform::OpenFile& file);
+
+  void Append(std::string_view bytes);
+  // Appends the bytes of `source` from `from` up to `to`, as they are.
+  void CopyFrom(platform::OpenFile& source, std::uint64_t from, std::uint64_t to);
+  void Overwrite(std::string_view bytes, std::uint64_t at);
+  std::uint64_t at() const { return at_; }
+
+ private:
+  platform::OpenFile& file_;
+  std::vector<char> buffer_;
+  std::uint64_t at_ = 0;
+};
+
+}  // namespace zarnik::zip
