@@ -32,7 +32,7 @@ done
 
 depends=$(dpkg-deb --field "$deb" Depends)
 depended_on=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/ .*//')
-for package in libc6 libstdc++6 libqt6widgets6 libxcb1 qt6-qpa-plugins; do
+for package in libc6 libstdc++6 libqt6widgets6 libxcb1 qt6-qpa-plugins qt6-wayland; do
   grep -qx "$package" <<<"$depended_on" || fail "the package does not depend on $package: $depends"
 done
 

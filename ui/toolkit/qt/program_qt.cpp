@@ -2,16 +2,55 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/qt/native.h"
+#include "ui/toolkit/utf8_text.h"
 
 namespace zarnik::ui {
+namespace {
+
+// What Qt says while it starts: held back, and said once it has started.
+// Qt ends the process with abort() when it cannot start (no platform
+// plugin it can load, a display that went away); then the program says why
+// in one line and ends with status 1 instead.
+std::vector<std::pair<QtMsgType, QString>> g_start_messages;
+
+void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    g_start_messages.emplace_back(type, message);
+    return;
+  }
+  // Qt's own account of the failure spans many lines; its first warning
+  // names what was missing.
+  const QString why = g_start_messages.empty() ? message : g_start_messages.front().second;
+  std::fprintf(stderr, "%s: cannot start Qt: %s\n", program_invocation_short_name,
+               PrintableText(why.section(QLatin1Char('\n'), 0, 0).toStdString()).c_str());
+  std::_Exit(1);
+}
+
+// Installed for as long as the application is being made.
+struct StartingQt {
+  StartingQt() { qInstallMessageHandler(WhileStarting); }
+  void Started() {
+    qInstallMessageHandler(nullptr);
+    for (const auto& [type, message] : g_start_messages) qt_message_output(type, QMessageLogContext(), message);
+    g_start_messages.clear();
+  }
+};
+
+}  // namespace
 
 struct Toolkit::State {
+  StartingQt starting;
   QApplication application;
-  State(int& argc, char** argv) : application(argc, argv) {}
+  State(int& argc, char** argv) : application(argc, argv) { starting.Started(); }
 };
 
 Toolkit::Toolkit(int& argc, char** argv, const ProgramInfo& info) : state_(std::make_unique<State>(argc, argv)) {
