@@ -20,7 +20,7 @@ Form1::Form1()
     : Window({"Form1", "Zarnik - Vantrel", ui::BorderStyle::ToolWindow, 5520, 1605, ui::Asset::ProgramIcon}),
       Text1(*this, {"Text1", {240, 120, 4095, 285}, "Map file"}),
       Command3(*this, {"Command3", {4440, 120, 735, 315}}, "Browse"),
-      Label1(*this, {"Label1", {240, 480, 4935, 495}, "Status"}, ui::LabelStyle(kStartText).Bordered().Centred()),
+      Label1(*this, {"Label1", {240, 480, 4935, 495}}, ui::LabelStyle(kStartText).Bordered().Centred().StatusRegion()),
       Command1(*this, {"Command1", {240, 1080, 1095, 375}}, "Upgrade"),
       Command2(*this, {"Command2", {2400, 1080, 1095, 375}}, "Exit"),
       Image1(*this, {"Image1", {3840, 1080, 1320, 465}, "About Zarnik"}, ui::Asset::Banner),
@@ -31,6 +31,8 @@ Form1::Form1()
   Command3.OnClick([this] { Command3_Click(); });
   Image1.OnClick([this] { Image1_Click(); });
   OnFileDropped([this](std::string_view path) { ChooseMap(path); });
+  // The keyboard's way to what the banner shows.
+  OnHelpRequested([this] { Image1_Click(); });
   SetTabOrder({&Command1, &Text1, &Command2, &Command3});
 }
 

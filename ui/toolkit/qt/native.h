@@ -2,9 +2,12 @@
 
 // What the Qt implementation of the toolkit layer shares between its files.
 
+#include <QAccessible>
 #include <QColor>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -15,7 +18,9 @@
 
 namespace zarnik::ui {
 
+class Control;
 class Window;
+enum class BorderStyle;
 
 namespace detail {
 
@@ -24,7 +29,9 @@ namespace detail {
 // window manager has framed it.
 class WindowWidget final : public QWidget {
  public:
-  explicit WindowWidget(Window& owner) : owner_(owner) {}
+  WindowWidget(Window& owner, BorderStyle border) : border(border), owner_(owner) {}
+
+  const BorderStyle border;
 
   // Centres the window, its frame included, on its screen; again once the
   // window manager reports the frame, which it adds only after the show.
@@ -51,6 +58,29 @@ class WindowWidget final : public QWidget {
   int placements_left_ = 0;
   QElapsedTimer shown_;
 };
+
+// A label or picture that reports a click (the left button pressed and
+// released on it), and what a screen reader is told it is.
+class ClickableLabel final : public QLabel {
+ public:
+  ClickableLabel(QWidget* parent, Control& owner, QAccessible::Role role)
+      : QLabel(parent), control(owner), accessible_role(role) {}
+  Control& control;
+  const QAccessible::Role accessible_role;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The locked text box, told apart from the open-file dialog's fields.
+class LockedField final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+};
+
+// What screen readers are told of the program's windows and controls
+// beyond what Qt tells of its widgets; installed once, with the toolkit.
+void InstallAccessibility();
 
 struct NativeWindow {
   std::unique_ptr<WindowWidget> widget;

@@ -64,6 +64,7 @@ Toolkit::Toolkit(int& argc, char** argv, const ProgramInfo& info) : state_(std::
   // everywhere, and 8-point Liberation Sans (metrically the same as Arial)
   // fits every text in its control.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  detail::InstallAccessibility();
   QFont font;
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
                     QStringLiteral("Helvetica")});

@@ -75,7 +75,8 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool pressed = ((key == Qt::Key_Return || key == Qt::Key_Enter) && Events::EnterPressed(owner_)) ||
-                       (key == Qt::Key_Escape && Events::EscapePressed(owner_));
+                       (key == Qt::Key_Escape && Events::EscapePressed(owner_)) ||
+                       (key == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && Events::HelpPressed(owner_));
   if (!pressed) QWidget::keyPressEvent(event);
 }
 
@@ -193,7 +194,7 @@ Qt::WindowFlags FlagsFor(BorderStyle border) {
 }  // namespace
 
 Window::Window(const WindowSpec& spec) : native_(std::make_unique<detail::NativeWindow>()) {
-  auto widget = std::make_unique<detail::WindowWidget>(*this);
+  auto widget = std::make_unique<detail::WindowWidget>(*this, spec.border);
   widget->setObjectName(detail::ToQString(spec.name));
   widget->setWindowTitle(detail::ToQString(spec.caption));
   widget->setWindowFlags(FlagsFor(spec.border));

@@ -62,7 +62,9 @@ struct NativeControl {
   const Placement at;
   HWND hwnd = nullptr;
   Control* control = nullptr;    // told of clicks
+  int id = 0;                    // its WM_COMMAND identifier
   std::wstring accessible_name;  // "": the system's own name for the control
+  LONG accessible_role = 0;      // 0: the system's own role for the control
 
   // Labels.
   std::optional<Colour> fore_color;
@@ -108,9 +110,14 @@ struct NativeWindow {
   int next_control_id = 100;
 };
 
-// The accessible object a screen reader asks a control with an accessible
-// name for, as the answer to WM_GETOBJECT.
+// Whether a screen reader is told more of the control than the system tells
+// (a name, a role, a click as its default action), and the accessible
+// object it is then given, as the answer to WM_GETOBJECT.
+bool TellsMoreThanTheSystem(const NativeControl& control);
 LRESULT AnswerAccessibleObject(const NativeControl& control, WPARAM wparam);
+// A status line made a live region, whose changes readers announce.
+void MakeLiveRegion(const NativeControl& label);
+void AnnounceChange(const NativeControl& label);
 
 // The program's state.
 HINSTANCE Instance();

@@ -111,6 +111,10 @@ void Dispatch(MSG& message) {
       Events::EnterPressed(window->owner)) {
     return;
   }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && window != nullptr &&
+      Events::HelpPressed(window->owner)) {
+    return;
+  }
   // Tab, Enter and Escape work as in a dialog box.
   if (window != nullptr && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
