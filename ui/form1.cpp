@@ -8,6 +8,7 @@
 #include "engine/upgrade_file.h"
 #include "ui/status_texts.h"
 #include "ui/toolkit/program.h"
+#include "ui/toolkit/wait_cursor.h"
 
 namespace zarnik {
 namespace {
@@ -48,7 +49,12 @@ void Form1::Command1_Click() {
     return;
   }
   try {
-    const UpgradeOutcome outcome = UpgradeFile(PathFromText(map_path));
+    const UpgradeOutcome outcome = [&] {
+      // The upgrade waits up to five seconds for a file that another
+      // program holds locked.
+      const ui::WaitCursor busy;
+      return UpgradeFile(PathFromText(map_path));
+    }();
     Label1.SetCaption(outcome == UpgradeOutcome::Upgraded ? kUpgradedText : kUnchangedText);
   } catch (const FileError& error) {
     // The window stays usable: the user can pick another file or fix this one.

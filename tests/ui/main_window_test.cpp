@@ -6,10 +6,15 @@
 #include <QPushButton>
 #include <QTextLayout>
 #include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "main_window_controls.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/lock_holder.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
 
@@ -111,6 +116,30 @@ TEST_F(MainWindow, UnicodePathIsUpgraded) {
   QTest::mouseClick(Command1(), Qt::LeftButton);
   EXPECT_EQ(Status(), kUpgradedText);
   EXPECT_EQ(ReadFile(map), kMap47);
+}
+
+// Another program holds the map locked for a while; meanwhile the window is
+// watched from another thread, since its own is busy with the upgrade.
+TEST_F(MainWindow, ShowsTheWaitCursorWhileTheUpgradeWaitsForALockedMap) {
+  const TempDir dir;
+  const fs::path map = dir / "locked.bsp";
+  WriteFile(map, kMap46);
+  auto lock = std::make_unique<LockHolder>(map);
+  AsAfterBrowse(map.string());
+  std::atomic<bool> waiting_shown = false;
+  std::thread watcher([&] {
+    for (int look = 0; look < 30; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      if (cursor != nullptr && cursor->shape() == Qt::WaitCursor) waiting_shown = true;
+    }
+    lock.reset();
+  });
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  watcher.join();
+  EXPECT_TRUE(waiting_shown);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Status(), kUpgradedText);
 }
 
 TEST_F(MainWindow, UpgradeErrorIsShownAndTheWindowStaysUsable) {

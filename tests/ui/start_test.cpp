@@ -88,14 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          "zarnik: The following argument was not expected: --frobnicate (see zarnik --help)\n",
          ""},
-        {"TwoMaps",
-         {"a.bsp", "b.bsp"},
-         "",
-         "",
-         2,
-         "",
-         "zarnik: The following argument was not expected: b.bsp (see zarnik --help)\n",
-         ""},
+        // Each map gets a window, which here cannot open.
+        {"TwoMapsWithoutADisplay", {"a.bsp", "b.bsp"}, "", "", 1, "", kNoDisplay, ""},
         {"UnknownOptionHoldingANewline",
          {"--a\nb"},
          "",
@@ -198,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartHelp, NamesTheUsageAndEveryOption) {
   const ProcessResult result = RunZarnik({"--help"});
-  for (const char* part : {"Usage: zarnik [OPTIONS] [PATH]", "--help", "--version", "PATH"}) {
+  for (const char* part : {"Usage: zarnik [OPTIONS] [PATH...]", "--help", "--version", "PATH"}) {
     EXPECT_THAT(result.out, HasSubstr(part));
   }
 }

@@ -1,3 +1,5 @@
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/utf8_text.h"
+#include "ui/toolkit/wait_cursor.h"
 
 namespace zarnik::ui {
 namespace {
@@ -73,6 +76,16 @@ Toolkit::Toolkit(int& argc, char** argv, const ProgramInfo& info) : state_(std::
 }
 
 Toolkit::~Toolkit() = default;
+
+WaitCursor::WaitCursor() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The event loop, which would send the change to X, waits for the
+  // handler to return; so it is sent now.
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+}
+
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void ShowErrorBox(std::string_view title, std::string_view text) {
   QMessageBox box(QMessageBox::Critical, detail::ToQString(title), detail::ToQString(text), QMessageBox::Ok,

@@ -125,7 +125,9 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
 NativeWindow::NativeWindow(Window& owner, const WindowSpec& spec)
     : owner(owner), width(spec.width), height(spec.height), icon_asset(spec.icon) {
   style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  ex_style = spec.border == BorderStyle::ToolWindow ? WS_EX_TOOLWINDOW : WS_EX_DLGMODALFRAME;
+  // A tool window has no taskbar button and no place in Alt+Tab unless it
+  // asks for them; the program's main window does.
+  ex_style = spec.border == BorderStyle::ToolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME;
   const HWND owner_window = spec.border == BorderStyle::Dialog ? HiddenOwner() : nullptr;
   CreateWindowExW(ex_style, WindowClassName(), Widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
                   owner_window, nullptr, Instance(), this);
