@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/toolkit/backend.h"
+#include "ui/toolkit/contrast.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
@@ -122,8 +123,10 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
   label.setAutoFillBackground(true);
   QPalette palette = label.palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  palette.setColor(QPalette::WindowText,
-                   style.fore_color ? detail::ToQColor(*style.fore_color) : palette.color(QPalette::ButtonText));
+  const SystemColours system{detail::FromQColor(palette.color(QPalette::Button)),
+                             detail::FromQColor(palette.color(QPalette::ButtonText)),
+                             detail::FromQColor(palette.color(QPalette::Link))};
+  palette.setColor(QPalette::WindowText, detail::ToQColor(LabelTextColour(style, system)));
   label.setPalette(palette);
 
   if (style.font) {

@@ -101,6 +101,10 @@ inline QRect ToPixels(const Placement& at) {
 }
 
 inline QColor ToQColor(Colour colour) { return {RedOf(colour), GreenOf(colour), BlueOf(colour)}; }
+inline Colour FromQColor(const QColor& colour) {
+  return static_cast<Colour>(colour.red()) | static_cast<Colour>(colour.green()) << 8 |
+         static_cast<Colour>(colour.blue()) << 16;
+}
 
 inline QString ToQString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

@@ -10,6 +10,7 @@
 
 #include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
+#include "ui/toolkit/contrast.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/win32/native.h"
 #include "ui/toolkit/window.h"
@@ -215,7 +216,11 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
                     0, style.caption})) {
   NativeControl& label = native();
   label.centred = style.centred;
-  label.fore_color = style.fore_color;
+  if (style.fore_color) {
+    label.fore_color = LabelTextColour(
+        style, {detail::FromColorRef(GetSysColor(COLOR_BTNFACE)), detail::FromColorRef(GetSysColor(COLOR_BTNTEXT)),
+                detail::FromColorRef(GetSysColor(COLOR_HOTLIGHT))});
+  }
   if (style.font) label.font_choice = detail::FontChoice{Widen(style.font->face), style.font->points, style.font->bold};
   if (style.mouse_pointer) label.pointer = detail::LoadCursorAsset(*style.mouse_pointer);
   switch (style.role) {

@@ -23,6 +23,8 @@ namespace detail {
 inline int ToPixels(Twips twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
 
 inline COLORREF ToColorRef(Colour colour) { return RGB(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
+// COLORREF is 0x00BBGGRR too.
+inline Colour FromColorRef(COLORREF colour) { return static_cast<Colour>(colour & 0xFFFFFF); }
 
 struct GdiObjectDeleter {
   void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
