@@ -267,5 +267,46 @@ TEST_F(MainWindow, ButtonCaptionsFitTheirButtons) {
   }
 }
 
+// A platform theme with a larger desktop font gives it to the program
+// after its windows are made; the windows grow so that every text fits.
+class LargeFont : public MainWindow, public testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    QFont large = QApplication::font();
+    large.setPointSizeF(GetParam());
+    QApplication::setFont(large);
+    LetEventsRun();
+  }
+  void TearDown() override { QApplication::setFont(design_font_); }
+
+  const QFont design_font_ = QApplication::font();
+};
+
+TEST_P(LargeFont, EveryTextFitsItsControl) {
+  EXPECT_EQ(Label1()->font().pointSizeF(), GetParam());
+  EXPECT_GT(Window()->width(), 368);
+  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize());
+  const QRect room = Label1()->contentsRect();
+  for (const char* text : {kStartText, kAfterBrowseText, kNoFileText, kUpgradedText, kUnchangedText, kFailedText}) {
+    const QRect needed = QFontMetrics(Label1()->font()).boundingRect(room, Qt::TextWordWrap | Qt::AlignCenter, text);
+    EXPECT_LE(needed.height(), room.height()) << text;
+  }
+  for (QPushButton* button : {Command1(), Command2(), Command3()}) {
+    EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 8)
+        << button->objectName().toStdString();
+  }
+  EXPECT_LE(QFontMetrics(Text1()->font()).height(), Text1()->contentsRect().height());
+  for (QWidget* control : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(Window()->rect().contains(control->geometry())) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(Image1()->size(), QSize(88, 31));  // the banner at its own size
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargeFont, testing::Values(11.0, 14.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "Points";
+                         });
+
 }  // namespace
 }  // namespace zarnik::test

@@ -59,7 +59,7 @@ template <typename Widget, typename... Args>
 std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, Args&&... args) {
   auto widget = std::make_unique<Widget>(owner.native().widget.get(), std::forward<Args>(args)...);
   widget->setObjectName(ToQString(spec.name));
-  widget->setGeometry(ToPixels(spec.at));
+  owner.native().widget->PlaceControl(*widget, ToPixels(spec.at), false);
   if (!spec.accessible_name.empty()) widget->setAccessibleName(ToQString(spec.accessible_name));
   return std::make_unique<NativeControl>(NativeControl{std::move(widget)});
 }
@@ -160,6 +160,8 @@ Image::Image(Window& owner, const ControlSpec& spec, Asset picture)
   label.setPixmap(detail::LoadPixmap(picture));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label.setCursor(Qt::ArrowCursor);
+  // A picture keeps its size whatever the font.
+  owner.native().widget->PlaceControl(label, ToPixels(spec.at), true);
 }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
@@ -171,7 +173,9 @@ PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
   const QPixmap pixmap = detail::LoadPixmap(picture);
   label.setPixmap(pixmap);
   const int frame = 2 * label.frameWidth();
-  label.resize(pixmap.width() + frame, pixmap.height() + frame);
+  const QRect at = ToPixels(spec.at);
+  owner.native().widget->PlaceControl(label, {at.topLeft(), QSize(pixmap.width() + frame, pixmap.height() + frame)},
+                                      true);
 }
 
 }  // namespace zarnik::ui

@@ -25,8 +25,9 @@ enum class BorderStyle;
 namespace detail {
 
 // The top-level widget behind a Window: turns Qt's close requests, keys and
-// drops into the window's events, and keeps the window centred once the
-// window manager has framed it.
+// drops into the window's events, keeps the window centred once the window
+// manager has framed it, and grows the window and its controls with a font
+// larger than the design's.
 class WindowWidget final : public QWidget {
  public:
   WindowWidget(Window& owner, BorderStyle border) : border(border), owner_(owner) {}
@@ -37,7 +38,13 @@ class WindowWidget final : public QWidget {
   // window manager reports the frame, which it adds only after the show.
   void Centre();
 
+  // The client area's size and each control's place, in pixels at the
+  // design's font; `own_size` keeps a picture's size as it is.
+  void SetDesignSize(QSize size);
+  void PlaceControl(QWidget& control, QRect at, bool own_size);
+
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -50,6 +57,8 @@ class WindowWidget final : public QWidget {
   void KeepCentred();
   QPoint CentredCorner() const;  // of the frame
   void PlaceFrame();
+  // The window and its controls sized for its font.
+  void FitFont();
 
   Window& owner_;
   // While the window settles after its first show, a move that leaves its
@@ -57,7 +66,12 @@ class WindowWidget final : public QWidget {
   // times at most.
   int placements_left_ = 0;
   QElapsedTimer shown_;
+  QSize design_size_;
+  double scale_ = 1;
 };
+
+// The program's default font, which the windows are laid out for.
+QFont DesignFont();
 
 // A label or picture that reports a click (the left button pressed and
 // released on it), and what a screen reader is told it is.

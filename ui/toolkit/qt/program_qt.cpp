@@ -62,17 +62,13 @@ Toolkit::Toolkit(int& argc, char** argv, const ProgramInfo& info) : state_(std::
   // The program ends when its main window says so, not when Qt counts
   // its windows.
   QApplication::setQuitOnLastWindowClosed(false);
-  // Controls are placed to the pixel, so the style and the default font are
-  // fixed rather than taken from the desktop: Fusion draws compact controls
-  // everywhere, and 8-point Liberation Sans (metrically the same as Arial)
-  // fits every text in its control.
+  // Controls are placed to the pixel for the design's font, so the style
+  // and that font are set rather than taken from the desktop: Fusion draws
+  // compact controls everywhere. A platform theme may still give the
+  // program a larger font; the windows then grow to fit it.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   detail::InstallAccessibility();
-  QFont font;
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                    QStringLiteral("Helvetica")});
-  font.setPointSizeF(8);
-  QApplication::setFont(font);
+  QApplication::setFont(detail::DesignFont());
 }
 
 Toolkit::~Toolkit() = default;
@@ -95,6 +91,16 @@ void ShowErrorBox(std::string_view title, std::string_view text) {
 }
 
 namespace detail {
+
+QFont DesignFont() {
+  // 8-point Liberation Sans, metrically the same as Arial, fits every text
+  // in its control.
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                    QStringLiteral("Helvetica")});
+  font.setPointSizeF(8);
+  return font;
+}
 
 void Defer(std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); }
 
