@@ -25,7 +25,7 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for file in usr/bin/zarnik usr/bin/zarnik-cli usr/share/applications/zarnik.desktop \
   usr/share/icons/hicolor/32x32/apps/zarnik.png usr/share/icons/hicolor/256x256/apps/zarnik.png \
   usr/share/man/man1/zarnik.1.gz usr/share/man/man1/zarnik-cli.1.gz \
-  usr/share/bash-completion/completions/zarnik-cli \
+  usr/share/bash-completion/completions/zarnik-cli usr/share/mime/packages/zarnik.xml \
   usr/share/doc/zarnik/copyright usr/share/doc/zarnik/changelog.gz; do
   grep -qx "./$file" <<<"$contents" || fail "the package does not hold /$file"
 done
@@ -39,6 +39,8 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 grep -qx 'Exec=zarnik %f' "$work/root/usr/share/applications/zarnik.desktop" ||
   fail "the packaged desktop entry does not run 'zarnik %f'"
+source "$(dirname "$0")/../install/mime_check.sh"
+check_map_type "$work/root/usr/share" "$work/scratch"
 version=$("$work/root/usr/bin/zarnik-cli" --version) || fail "the packaged zarnik-cli does not run"
 [[ $version == 'zarnik-cli 1.00.0004' ]] || fail "the packaged zarnik-cli says '$version'"
 echo "package: $(basename "$deb") is lintian-clean and complete"
