@@ -21,6 +21,15 @@ deb=$work/zarnik_1.00.0004_amd64.deb
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>/dev/null ||
   fail "lintian finds errors: $(cat "$work/lintian.log")"
 
+# Built with Debian's hardening flags and stripped as Debian strips.
+# zarnik-cli calls no function whose buffer's size the compiler knows, so
+# nothing in it can be fortified, and lintian says so for it alone.
+lintian --display-info "$deb" 2>/dev/null | grep -v 'hardening-no-fortify-functions \[usr/bin/zarnik-cli\]' \
+  >"$work/lintian-info.log" || true
+for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro binary-has-unneeded-section; do
+  ! grep -q " $tag " "$work/lintian-info.log" || fail "lintian finds $tag: $(grep " $tag " "$work/lintian-info.log")"
+done
+
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for file in usr/bin/zarnik usr/bin/zarnik-cli usr/share/applications/zarnik.desktop \
   usr/share/icons/hicolor/32x32/apps/zarnik.png usr/share/icons/hicolor/256x256/apps/zarnik.png \
