@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws Zarnik's pictures and writes them beside this script:
 
-  zarnik.ico       program icon, 32 x 32, 256 colours with a transparency mask
-  zarnik-32.png    the same pixels as PNG, for desktops
-  zarnik-256.png   the same design, smooth, for desktops
+  zarnik.ico       program icon: the 32 x 32 picture in 256 colours with a
+                   transparency mask, and the design at 16, 20, 24, 40,
+                   48, 64 and 256 in full colour, for Windows to choose from
+  zarnik-N.png     the icon at N = 16, 24, 32, 48, 64, 128 and 256, for
+                   desktops; 32 the same pixels as in zarnik.ico
   banner.gif       the maker's banner, 88 x 31
   link.cur         the link pointer: a hand pointing to the upper left,
                    black and white, hot spot at the fingertip (1, 2)
@@ -131,6 +133,22 @@ def icon_32():
         indices.append(index_row)
         transparent.append(mask_row)
     return palette, indices, transparent
+
+
+def icon_emblem(size):
+    """The emblem alone, filling the picture: below 32 pixels the word
+    cannot be read, so small icons leave it out."""
+    # The hexagon spans 0..22 across the 32 grid's y and 16 +- 9.6 across x.
+    scale = size / 23
+    left = 16 - size / scale / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside = coverage(lambda px, py: icon_inside_emblem(left + px / scale, py / scale), x, y, 4)
+            row.append(emblem_colour((y + 0.5) / scale) + (round(inside * 255),))
+        rows.append(row)
+    return rows
 
 
 def icon_large(size=256):
@@ -299,12 +317,17 @@ def main(arguments):
     write = lambda name, data: write_file(os.path.join(output_folder, name), data)
 
     palette, indices, transparent = icon_32()
-    write("zarnik.ico", image_formats.ico(32, 32, palette, indices, transparent))
-    write("zarnik-32.png", image_formats.png(32, 32, [
-        [(0, 0, 0, 0) if transparent[y][x] else palette[indices[y][x]] + (255,) for x in range(32)]
-        for y in range(32)]))
-    large = icon_large()
-    write("zarnik-256.png", image_formats.png(256, 256, large))
+    icon_32_rgba = [[(0, 0, 0, 0) if transparent[y][x] else palette[indices[y][x]] + (255,) for x in range(32)]
+                    for y in range(32)]
+    drawn = {size: icon_emblem(size) if size < 32 else icon_large(size) for size in (16, 20, 24, 40, 48, 64, 128, 256)}
+    drawn[32] = icon_32_rgba
+    # The 32-pixel picture first: it is the one the toolkits load as a picture.
+    write("zarnik.ico", image_formats.ico_group(
+        [image_formats.ico_palette_image(32, 32, palette, indices, transparent)]
+        + [image_formats.ico_rgba_image(size, drawn[size]) for size in (16, 20, 24, 40, 48, 64, 256)]))
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        write(f"zarnik-{size}.png", image_formats.png(size, size, drawn[size]))
+    large = drawn[256]
 
     colours, canvas = banner()
     write("banner.gif", image_formats.gif(88, 31, colours, canvas))
@@ -325,6 +348,8 @@ def main(arguments):
                 [[checker(x, y) if clear[y][x] else ((255,) * 4 if white[y][x] else (0, 0, 0, 255))
                   for x in range(32)] for y in range(32)], 8)
         preview(preview_folder, "icon-256.png", large, 1)
+        for size in (16, 24, 48):
+            preview(preview_folder, f"icon-{size}.png", drawn[size], 8)
 
 
 def write_file(path, data):

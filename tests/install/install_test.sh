@@ -32,7 +32,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == 'zarnik %f' ]] || fail "the entry runs '$exec_line', not 'zarnik %f' (the file opened with it)"
 [[ -x $prefix/bin/${exec_line%% *} ]] || fail "the entry runs '${exec_line%% *}', which is not installed"
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
-for size in 32x32 256x256; do
+for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
   [[ -f $prefix/share/icons/hicolor/$size/apps/$icon_name.png ]] || fail "no $size icon named $icon_name"
 done
 for program in zarnik zarnik-cli; do

@@ -32,6 +32,7 @@ done
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for file in usr/bin/zarnik usr/bin/zarnik-cli usr/share/applications/zarnik.desktop \
+  usr/share/icons/hicolor/16x16/apps/zarnik.png usr/share/icons/hicolor/48x48/apps/zarnik.png \
   usr/share/icons/hicolor/32x32/apps/zarnik.png usr/share/icons/hicolor/256x256/apps/zarnik.png \
   usr/share/man/man1/zarnik.1.gz usr/share/man/man1/zarnik-cli.1.gz \
   usr/share/bash-completion/completions/zarnik-cli usr/share/mime/packages/zarnik.xml \

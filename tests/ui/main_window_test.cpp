@@ -175,6 +175,17 @@ TEST_F(MainWindow, CloseRequestEndsTheProgramWithoutAsking) {
   EXPECT_FALSE(Window()->isVisible());
 }
 
+TEST_F(MainWindow, ItsIconComesInEverySizeDrawnForIt) {
+  const QList<QSize> sizes = Window()->windowIcon().availableSizes();
+  for (const int side : {16, 20, 24, 32, 40, 48, 64, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+  }
+  // The small picture is drawn for its size, not the 32-pixel one shrunk.
+  const QImage small = Window()->windowIcon().pixmap(QSize(16, 16)).toImage();
+  const QImage shrunk = Window()->windowIcon().pixmap(QSize(32, 32)).toImage().scaled(16, 16);
+  EXPECT_NE(small.convertToFormat(QImage::Format_ARGB32), shrunk.convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(MainWindow, EnterAndEscapeDoNothing) {
   AsAfterBrowse(" ");
   for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QIcon>
 #include <stdexcept>
 
 #include "ui/toolkit/qt/native.h"
@@ -22,6 +23,15 @@ QPixmap LoadPixmap(Asset asset) {
   if (pixmap.isNull())
     throw std::runtime_error("cannot load the built-in picture " + ResourcePath(asset).toStdString());
   return pixmap;
+}
+
+QIcon LoadIcon(Asset asset) {
+  // Every size the icon file holds, for the title bar, the task switcher
+  // and the window list to choose from.
+  QIcon icon(ResourcePath(asset));
+  if (icon.availableSizes().isEmpty())
+    throw std::runtime_error("cannot load the built-in icon " + ResourcePath(asset).toStdString());
+  return icon;
 }
 
 QCursor LoadCursor(Asset asset) {

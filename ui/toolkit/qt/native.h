@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -127,6 +128,7 @@ inline QString ToQString(std::string_view utf8) {
 // The built-in pictures.
 QPixmap LoadPixmap(Asset asset);
 QCursor LoadCursor(Asset asset);
+QIcon LoadIcon(Asset asset);
 
 }  // namespace detail
 }  // namespace zarnik::ui

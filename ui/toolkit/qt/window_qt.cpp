@@ -246,7 +246,7 @@ Window::Window(const WindowSpec& spec) : native_(std::make_unique<detail::Native
   widget->setObjectName(detail::ToQString(spec.name));
   widget->setWindowTitle(detail::ToQString(spec.caption));
   widget->setWindowFlags(FlagsFor(spec.border));
-  widget->setWindowIcon(QIcon(detail::LoadPixmap(spec.icon)));
+  widget->setWindowIcon(detail::LoadIcon(spec.icon));
   widget->SetDesignSize({detail::ToPixels(spec.width), detail::ToPixels(spec.height)});
   widget->setAutoFillBackground(true);
   QPalette palette = widget->palette();
