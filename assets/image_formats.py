@@ -1,6 +1,6 @@
 """Writers for the picture formats the assets come in: PNG (RGBA), ICO and
-CUR (palette bitmap with a transparency mask) and GIF (one still frame).
-Standard library only."""
+CUR (bitmaps with a transparency mask, several sizes in one file) and GIF
+(one still frame). Standard library only."""
 
 import struct
 import zlib
@@ -94,12 +94,20 @@ def ico_group(images):
     return directory + entries + data
 
 
-def cur(width, height, hot_x, hot_y, white_rows, transparent_rows):
-    """A black-and-white cursor: each pixel black, white or transparent."""
+def cur_group(images):
+    """A black-and-white cursor file holding several sizes: each image
+    (size, hot_x, hot_y, white_rows, transparent_rows)."""
     palette = [(0, 0, 0), (255, 255, 255)]
-    index_rows = [[1 if white else 0 for white in row] for row in white_rows]
-    image = _dib(width, height, 1, palette, index_rows, transparent_rows)
-    return _icon_file(2, width, height, 2, hot_x, hot_y, image)
+    directory = struct.pack("<HHH", 0, 2, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, hot_x, hot_y, white_rows, transparent_rows in images:
+        index_rows = [[1 if white else 0 for white in row] for row in white_rows]
+        image = _dib(size, size, 1, palette, index_rows, transparent_rows)
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 2, 0, hot_x, hot_y, len(image),
+                               offset + len(data))
+        data += image
+    return directory + entries + data
 
 
 def _lzw(indices, min_code_size):

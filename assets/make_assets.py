@@ -7,8 +7,10 @@
   zarnik-N.png     the icon at N = 16, 24, 32, 48, 64, 128 and 256, for
                    desktops; 32 the same pixels as in zarnik.ico
   banner.gif       the maker's banner, 88 x 31
+  banner@S.gif     the banner drawn for displays at S = 1.25x, 1.5x and 2x
   link.cur         the link pointer: a hand pointing to the upper left,
-                   black and white, hot spot at the fingertip (1, 2)
+                   black and white, hot spot at the fingertip (1, 2); at
+                   32 x 32 and drawn again at 40, 48 and 64
 
 Run it again after changing a design: python3 assets/make_assets.py
 With --output FOLDER it writes them there instead of beside this script.
@@ -240,6 +242,41 @@ def banner():
     return BANNER_COLOURS, canvas
 
 
+# Larger displays get the banner drawn at their scale from the design's
+# cells, each pixel the share of every colour over it, instead of pixels
+# repeated unevenly, which garbles the small text.
+BANNER_SCALES = {"1.25x": 1.25, "1.5x": 1.5, "2x": 2}
+SHADES = 8
+
+
+def banner_scaled(scale):
+    colours, canvas = banner()
+    # Rounded as Windows rounds sizes for a DPI: half up.
+    width, height = int(88 * scale + 0.5), int(31 * scale + 0.5)
+    samples = 4
+    palette, index_of, rows = [], {}, []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            counts = {}
+            for i in range(samples):
+                for j in range(samples):
+                    cx = min(87, int((x + (i + 0.5) / samples) / scale))
+                    cy = min(30, int((y + (j + 0.5) / samples) / scale))
+                    counts[canvas[cy][cx]] = counts.get(canvas[cy][cx], 0) + 1
+            ranked = sorted(counts.items(), key=lambda item: (-item[1], item[0]))
+            first = ranked[0][0]
+            second, share = (ranked[1][0], ranked[1][1] / (samples * samples)) if len(ranked) > 1 else (first, 0)
+            colour = mix(colours[first], colours[second], round(share * SHADES) / SHADES)
+            if colour not in index_of:
+                index_of[colour] = len(palette)
+                palette.append(colour)
+            row.append(index_of[colour])
+        rows.append(row)
+    assert len(palette) <= 256
+    return width, height, palette, rows
+
+
 # ------------------------------------------------------- the link pointer --
 #
 # A right hand pointing with its index finger, drawn upright in its own
@@ -287,16 +324,21 @@ HAND_CREASES = [  # drawn black inside the white
 ]
 
 
-def pointer():
+POINTER_SIZES = (32, 40, 48, 64)
+
+
+def pointer(size=32):
+    """The hand drawn at `size` pixels, the design's 32 grid scaled."""
+    scale = size / 32
     white, transparent = [], []
-    for y in range(32):
+    for y in range(size):
         white_row, mask_row = [], []
-        for x in range(32):
-            u, v = to_hand(x + 0.5, y + 0.5)
+        for x in range(size):
+            u, v = to_hand((x + 0.5) / scale, (y + 0.5) / scale)
             distance = hand_distance(u, v)
             crease = near_polylines(HAND_CREASES, 1.0, u, v)
-            mask_row.append(distance > 0.45)
-            white_row.append(distance < -0.55 and not crease)
+            mask_row.append(distance > 0.45 / scale)
+            white_row.append(distance < -0.55 / scale and not crease)
         white.append(white_row)
         transparent.append(mask_row)
     return white, transparent
@@ -332,8 +374,13 @@ def main(arguments):
     colours, canvas = banner()
     write("banner.gif", image_formats.gif(88, 31, colours, canvas))
 
+    for name, scale in BANNER_SCALES.items():
+        width, height, scaled_palette, rows = banner_scaled(scale)
+        write(f"banner@{name}.gif", image_formats.gif(width, height, scaled_palette, rows))
+
     white, clear = pointer()
-    write("link.cur", image_formats.cur(32, 32, 1, 2, white, clear))
+    write("link.cur", image_formats.cur_group(
+        [(size, round(1 * size / 32), round(2 * size / 32)) + pointer(size) for size in POINTER_SIZES]))
 
     if preview_folder:
         checker = lambda x, y: (200, 200, 200, 255) if (x // 4 + y // 4) % 2 else (240, 240, 240, 255)

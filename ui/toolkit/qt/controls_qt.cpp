@@ -135,7 +135,7 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     font.setBold(style.font->bold);
     label.setFont(font);
   }
-  if (style.mouse_pointer) label.setCursor(detail::LoadCursor(*style.mouse_pointer));
+  if (style.mouse_pointer) label.setCursor(detail::LoadCursor(*style.mouse_pointer, label.devicePixelRatioF()));
   SetCaption(style.caption);
 }
 
@@ -157,7 +157,7 @@ void Label::SetCaption(std::string_view caption) {
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture)
     : Control(Make<ClickableLabel>(owner, spec, *this, QAccessible::Graphic)) {
   QLabel& label = As<QLabel>(*this);
-  label.setPixmap(detail::LoadPixmap(picture));
+  label.setPixmap(detail::LoadPixmap(picture, label.devicePixelRatioF()));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label.setCursor(Qt::ArrowCursor);
   // A picture keeps its size whatever the font.
@@ -170,11 +170,13 @@ PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);
   label.setFocusPolicy(Qt::TabFocus);
-  const QPixmap pixmap = detail::LoadPixmap(picture);
+  // The icon's picture drawn for the display's scale: 48 pixels at 1.5.
+  const QPixmap pixmap = detail::LoadIcon(picture).pixmap(QSize(32, 32), label.devicePixelRatioF());
   label.setPixmap(pixmap);
   const int frame = 2 * label.frameWidth();
   const QRect at = ToPixels(spec.at);
-  owner.native().widget->PlaceControl(label, {at.topLeft(), QSize(pixmap.width() + frame, pixmap.height() + frame)},
+  const QSize shown = pixmap.deviceIndependentSize().toSize();
+  owner.native().widget->PlaceControl(label, {at.topLeft(), QSize(shown.width() + frame, shown.height() + frame)},
                                       true);
 }
 

@@ -125,9 +125,10 @@ inline QString ToQString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The built-in pictures.
-QPixmap LoadPixmap(Asset asset);
-QCursor LoadCursor(Asset asset);
+// The built-in pictures; those drawn for several scales as drawn nearest
+// to a display's `ratio` of device pixels to the design's.
+QPixmap LoadPixmap(Asset asset, qreal ratio);
+QCursor LoadCursor(Asset asset, qreal ratio);
 QIcon LoadIcon(Asset asset);
 
 }  // namespace detail
