@@ -158,6 +158,7 @@ void NativeControl::Layout() {
   }
   SetWindowPos(hwnd, nullptr, ToPixels(at.left, dpi), ToPixels(at.top, dpi), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  if (pointer_asset) pointer = LoadCursorAsset(*pointer_asset, dpi);
   auto old_font = std::move(font);
   if (font_choice) font = MakeFont(*font_choice, dpi);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : window.font.get()), TRUE);
@@ -222,7 +223,7 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
                 detail::FromColorRef(GetSysColor(COLOR_HOTLIGHT))});
   }
   if (style.font) label.font_choice = detail::FontChoice{Widen(style.font->face), style.font->points, style.font->bold};
-  if (style.mouse_pointer) label.pointer = detail::LoadCursorAsset(*style.mouse_pointer);
+  label.pointer_asset = style.mouse_pointer;
   switch (style.role) {
     case LabelRole::Link: label.accessible_role = ROLE_SYSTEM_LINK; break;
     case LabelRole::Status:

@@ -37,6 +37,11 @@ struct IconDeleter {
 };
 using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
+struct CursorDeleter {
+  void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
+};
+using CursorHandle = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDeleter>;
+
 struct FontChoice {
   std::wstring face;
   double points;
@@ -73,7 +78,8 @@ struct NativeControl {
   std::optional<FontChoice> font_choice;
   GdiObject<HFONT> font;
   bool centred = false;
-  HCURSOR pointer = nullptr;  // a shared resource
+  std::optional<Asset> pointer_asset;
+  CursorHandle pointer;  // made for the DPI
 
   // Pictures, made for the DPI.
   Asset picture = Asset::ProgramIcon;
@@ -151,7 +157,8 @@ void StopPictureDecoder(ULONG_PTR token);
 
 // The built-in pictures, from the program's resources.
 IconHandle LoadIconAsset(Asset asset, int size);
-HCURSOR LoadCursorAsset(Asset asset);
+// The pictures drawn for several scales as drawn nearest to `dpi`.
+CursorHandle LoadCursorAsset(Asset asset, UINT dpi);
 GdiObject<HBITMAP> LoadBitmapAsset(Asset asset, UINT dpi);
 SIZE BitmapSize(HBITMAP bitmap);
 

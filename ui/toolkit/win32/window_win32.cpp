@@ -43,8 +43,8 @@ HBRUSH ColourControl(const NativeWindow& window, const NativeControl* control, H
 
 bool SetPointer(const NativeWindow& window, HWND child, LPARAM lparam) {
   const NativeControl* control = window.ControlOf(child);
-  if (control == nullptr || control->pointer == nullptr || LOWORD(lparam) != HTCLIENT) return false;
-  SetCursor(control->pointer);
+  if (control == nullptr || !control->pointer || LOWORD(lparam) != HTCLIENT) return false;
+  SetCursor(control->pointer.get());
   return true;
 }
 
