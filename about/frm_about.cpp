@@ -28,7 +28,8 @@ frmAbout::frmAbout()
                  .Centred()
                  .ForeColor(kLinkBlue)
                  .WithFont({"Arial", 8.25})
-                 .MousePointer(ui::Asset::LinkPointer)) {
+                 .MousePointer(ui::Asset::LinkPointer)
+                 .Link()) {
   cmdOK.SetDefaultAndCancel();
   cmdOK.OnClick([this] { cmdOK_Click(); });
   Label1.OnClick([this] { Label1_Click(); });

@@ -1,6 +1,6 @@
 """Writers for the picture formats the assets come in: PNG (RGBA), ICO and
-CUR (palette bitmap with a transparency mask) and GIF (one still frame).
-Standard library only."""
+CUR (bitmaps with a transparency mask, several sizes in one file) and GIF
+(one still frame). Standard library only."""
 
 import struct
 import zlib
@@ -57,12 +57,57 @@ def ico(width, height, palette, index_rows, transparent_rows):
     return _icon_file(1, width, height, 0, 1, 8, image)
 
 
-def cur(width, height, hot_x, hot_y, white_rows, transparent_rows):
-    """A black-and-white cursor: each pixel black, white or transparent."""
+def ico_palette_image(width, height, palette, index_rows, transparent_rows):
+    """One image of an icon group: 256 colours with a transparency mask."""
+    assert len(palette) == 256
+    return (width, height, 0, 8, _dib(width, height, 8, palette, index_rows, transparent_rows))
+
+
+def ico_rgba_image(size, rgba_rows):
+    """One image of an icon group in full colour with alpha: as PNG at 256
+    pixels, as Windows wants it there, else as a 32-bit bitmap."""
+    if size == 256:
+        return (size, size, 0, 32, png(size, size, rgba_rows))
+    colours = b"".join(bytes((b, g, r, a)) for row in reversed(rgba_rows) for (r, g, b, a) in row)
+    mask_rows = [[a == 0 for (_, _, _, a) in row] for row in rgba_rows]
+    mask = b""
+    for row in reversed(mask_rows):
+        line = bytearray((len(row) + 7) // 8)
+        for x, clear in enumerate(row):
+            if clear:
+                line[x // 8] |= 0x80 >> (x % 8)
+        line.extend(b"\0" * (-len(line) % 4))
+        mask += bytes(line)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(colours) + len(mask), 0, 0, 0, 0)
+    return (size, size, 0, 32, header + colours + mask)
+
+
+def ico_group(images):
+    """An icon file holding several images, each as made above."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for width, height, colour_count, bits, image in images:
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, colour_count, 0, 1, bits, len(image),
+                               offset + len(data))
+        data += image
+    return directory + entries + data
+
+
+def cur_group(images):
+    """A black-and-white cursor file holding several sizes: each image
+    (size, hot_x, hot_y, white_rows, transparent_rows)."""
     palette = [(0, 0, 0), (255, 255, 255)]
-    index_rows = [[1 if white else 0 for white in row] for row in white_rows]
-    image = _dib(width, height, 1, palette, index_rows, transparent_rows)
-    return _icon_file(2, width, height, 2, hot_x, hot_y, image)
+    directory = struct.pack("<HHH", 0, 2, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, hot_x, hot_y, white_rows, transparent_rows in images:
+        index_rows = [[1 if white else 0 for white in row] for row in white_rows]
+        image = _dib(size, size, 1, palette, index_rows, transparent_rows)
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 2, 0, hot_x, hot_y, len(image),
+                               offset + len(data))
+        data += image
+    return directory + entries + data
 
 
 def _lzw(indices, min_code_size):

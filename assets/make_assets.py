@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Draws Zarnik's pictures and writes them beside this script:
 
-  zarnik.ico       program icon, 32 x 32, 256 colours with a transparency mask
-  zarnik-32.png    the same pixels as PNG, for desktops
-  zarnik-256.png   the same design, smooth, for desktops
+  zarnik.ico       program icon: the 32 x 32 picture in 256 colours with a
+                   transparency mask, and the design at 16, 20, 24, 40,
+                   48, 64 and 256 in full colour, for Windows to choose from
+  zarnik-N.png     the icon at N = 16, 24, 32, 48, 64, 128 and 256, for
+                   desktops; 32 the same pixels as in zarnik.ico
   banner.gif       the maker's banner, 88 x 31
+  banner@S.gif     the banner drawn for displays at S = 1.25x, 1.5x and 2x
   link.cur         the link pointer: a hand pointing to the upper left,
-                   black and white, hot spot at the fingertip (1, 2)
+                   black and white, hot spot at the fingertip (1, 2); at
+                   32 x 32 and drawn again at 40, 48 and 64
 
 Run it again after changing a design: python3 assets/make_assets.py
 With --output FOLDER it writes them there instead of beside this script.
@@ -133,6 +137,22 @@ def icon_32():
     return palette, indices, transparent
 
 
+def icon_emblem(size):
+    """The emblem alone, filling the picture: below 32 pixels the word
+    cannot be read, so small icons leave it out."""
+    # The hexagon spans 0..22 across the 32 grid's y and 16 +- 9.6 across x.
+    scale = size / 23
+    left = 16 - size / scale / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside = coverage(lambda px, py: icon_inside_emblem(left + px / scale, py / scale), x, y, 4)
+            row.append(emblem_colour((y + 0.5) / scale) + (round(inside * 255),))
+        rows.append(row)
+    return rows
+
+
 def icon_large(size=256):
     scale = size / 32
     strokes = []
@@ -222,6 +242,41 @@ def banner():
     return BANNER_COLOURS, canvas
 
 
+# Larger displays get the banner drawn at their scale from the design's
+# cells, each pixel the share of every colour over it, instead of pixels
+# repeated unevenly, which garbles the small text.
+BANNER_SCALES = {"1.25x": 1.25, "1.5x": 1.5, "2x": 2}
+SHADES = 8
+
+
+def banner_scaled(scale):
+    colours, canvas = banner()
+    # Rounded as Windows rounds sizes for a DPI: half up.
+    width, height = int(88 * scale + 0.5), int(31 * scale + 0.5)
+    samples = 4
+    palette, index_of, rows = [], {}, []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            counts = {}
+            for i in range(samples):
+                for j in range(samples):
+                    cx = min(87, int((x + (i + 0.5) / samples) / scale))
+                    cy = min(30, int((y + (j + 0.5) / samples) / scale))
+                    counts[canvas[cy][cx]] = counts.get(canvas[cy][cx], 0) + 1
+            ranked = sorted(counts.items(), key=lambda item: (-item[1], item[0]))
+            first = ranked[0][0]
+            second, share = (ranked[1][0], ranked[1][1] / (samples * samples)) if len(ranked) > 1 else (first, 0)
+            colour = mix(colours[first], colours[second], round(share * SHADES) / SHADES)
+            if colour not in index_of:
+                index_of[colour] = len(palette)
+                palette.append(colour)
+            row.append(index_of[colour])
+        rows.append(row)
+    assert len(palette) <= 256
+    return width, height, palette, rows
+
+
 # ------------------------------------------------------- the link pointer --
 #
 # A right hand pointing with its index finger, drawn upright in its own
@@ -269,16 +324,21 @@ HAND_CREASES = [  # drawn black inside the white
 ]
 
 
-def pointer():
+POINTER_SIZES = (32, 40, 48, 64)
+
+
+def pointer(size=32):
+    """The hand drawn at `size` pixels, the design's 32 grid scaled."""
+    scale = size / 32
     white, transparent = [], []
-    for y in range(32):
+    for y in range(size):
         white_row, mask_row = [], []
-        for x in range(32):
-            u, v = to_hand(x + 0.5, y + 0.5)
+        for x in range(size):
+            u, v = to_hand((x + 0.5) / scale, (y + 0.5) / scale)
             distance = hand_distance(u, v)
             crease = near_polylines(HAND_CREASES, 1.0, u, v)
-            mask_row.append(distance > 0.45)
-            white_row.append(distance < -0.55 and not crease)
+            mask_row.append(distance > 0.45 / scale)
+            white_row.append(distance < -0.55 / scale and not crease)
         white.append(white_row)
         transparent.append(mask_row)
     return white, transparent
@@ -299,18 +359,28 @@ def main(arguments):
     write = lambda name, data: write_file(os.path.join(output_folder, name), data)
 
     palette, indices, transparent = icon_32()
-    write("zarnik.ico", image_formats.ico(32, 32, palette, indices, transparent))
-    write("zarnik-32.png", image_formats.png(32, 32, [
-        [(0, 0, 0, 0) if transparent[y][x] else palette[indices[y][x]] + (255,) for x in range(32)]
-        for y in range(32)]))
-    large = icon_large()
-    write("zarnik-256.png", image_formats.png(256, 256, large))
+    icon_32_rgba = [[(0, 0, 0, 0) if transparent[y][x] else palette[indices[y][x]] + (255,) for x in range(32)]
+                    for y in range(32)]
+    drawn = {size: icon_emblem(size) if size < 32 else icon_large(size) for size in (16, 20, 24, 40, 48, 64, 128, 256)}
+    drawn[32] = icon_32_rgba
+    # The 32-pixel picture first: it is the one the toolkits load as a picture.
+    write("zarnik.ico", image_formats.ico_group(
+        [image_formats.ico_palette_image(32, 32, palette, indices, transparent)]
+        + [image_formats.ico_rgba_image(size, drawn[size]) for size in (16, 20, 24, 40, 48, 64, 256)]))
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        write(f"zarnik-{size}.png", image_formats.png(size, size, drawn[size]))
+    large = drawn[256]
 
     colours, canvas = banner()
     write("banner.gif", image_formats.gif(88, 31, colours, canvas))
 
+    for name, scale in BANNER_SCALES.items():
+        width, height, scaled_palette, rows = banner_scaled(scale)
+        write(f"banner@{name}.gif", image_formats.gif(width, height, scaled_palette, rows))
+
     white, clear = pointer()
-    write("link.cur", image_formats.cur(32, 32, 1, 2, white, clear))
+    write("link.cur", image_formats.cur_group(
+        [(size, round(1 * size / 32), round(2 * size / 32)) + pointer(size) for size in POINTER_SIZES]))
 
     if preview_folder:
         checker = lambda x, y: (200, 200, 200, 255) if (x // 4 + y // 4) % 2 else (240, 240, 240, 255)
@@ -325,6 +395,8 @@ def main(arguments):
                 [[checker(x, y) if clear[y][x] else ((255,) * 4 if white[y][x] else (0, 0, 0, 255))
                   for x in range(32)] for y in range(32)], 8)
         preview(preview_folder, "icon-256.png", large, 1)
+        for size in (16, 24, 48):
+            preview(preview_folder, f"icon-{size}.png", drawn[size], 8)
 
 
 def write_file(path, data):

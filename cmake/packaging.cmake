@@ -31,6 +31,16 @@ left as it is. It comes as a small desktop program, zarnik, and as
 zarnik-cli, the same upgrade for shells and batch work.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The compilers' notes in .comment, which Debian's own packaging strips
+# too; CPack's strip leaves them.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program zarnik zarnik-cli)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZARNIK_MAINTAINER})
 # "games" would want the programs in /usr/games.
@@ -38,7 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds its X11 and Wayland backends at run time, so no library
-# dependency names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# dependency names them: X needs qt6-qpa-plugins, a Wayland session
+# without X needs qt6-wayland.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

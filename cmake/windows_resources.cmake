@@ -27,7 +27,9 @@ function(zarnik_add_windows_resources target)
   set(picture_files "")
   if(arg_PICTURES)
     set(ids ${PROJECT_SOURCE_DIR}/ui/toolkit/win32/resource_ids.h)
-    set(picture_files ${PROJECT_SOURCE_DIR}/assets/link.cur ${PROJECT_SOURCE_DIR}/assets/banner.gif ${ids})
+    set(assets ${PROJECT_SOURCE_DIR}/assets)
+    set(picture_files ${assets}/link.cur ${assets}/banner.gif ${assets}/banner@1.25x.gif ${assets}/banner@1.5x.gif
+                      ${assets}/banner@2x.gif ${ids})
     string(CONCAT pictures
       "// The pictures of the windows, under the numbers the toolkit loads them by.\n"
       "#include \"${ids}\"\n"
@@ -35,7 +37,10 @@ function(zarnik_add_windows_resources target)
       "#error the program icon is the first icon group\n"
       "#endif\n"
       "ZARNIK_LINK_POINTER CURSOR \"${PROJECT_SOURCE_DIR}/assets/link.cur\"\n"
-      "ZARNIK_BANNER_GIF RCDATA \"${PROJECT_SOURCE_DIR}/assets/banner.gif\"\n")
+      "ZARNIK_BANNER_GIF RCDATA \"${assets}/banner.gif\"\n"
+      "ZARNIK_BANNER_GIF_125 RCDATA \"${assets}/banner@1.25x.gif\"\n"
+      "ZARNIK_BANNER_GIF_150 RCDATA \"${assets}/banner@1.5x.gif\"\n"
+      "ZARNIK_BANNER_GIF_200 RCDATA \"${assets}/banner@2x.gif\"\n")
   endif()
   set(description ${arg_DESCRIPTION})
   set(settings ${arg_SETTINGS})

@@ -10,28 +10,46 @@
 namespace zarnik {
 namespace {
 
+#ifdef _WIN32
+// Shown in a message box, in its proportional font and wrapped to its
+// width: short sentences, each on a line of its own, and the other
+// program's name alone on its line, where the box cannot break it at its
+// hyphen.
+constexpr char kHelp[] =
+    "Zarnik upgrades a map file from BSP version 46 to version 47, in place.\n\n"
+    "Open a map with zarnik.exe, or drop it onto zarnik.exe's icon.\n"
+    "The window then opens with that map chosen, as if picked with Browse.\n"
+    "Several maps open in a window each.\n\n"
+    "zarnik.exe --version tells the version.\n\n"
+    "For cmd, PowerShell and batch work there is a command-line tool:\n"
+    "zarnik-cli.exe\n";
+
+EndAtOnce BadUsage(const std::string& why) {
+  return {"Zarnik did not start.\n\n" + ui::PrintableText(why) + ".\n\nzarnik.exe --help tells how to start it.\n",
+          kExitBadUsage};
+}
+#else
 EndAtOnce BadUsage(const std::string& why) {
   return {"zarnik: " + ui::PrintableText(why) + " (see zarnik --help)\n", kExitBadUsage};
 }
+#endif
 
 }  // namespace
 
 std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::string>& args) {
   CLI::App app{"Upgrades a BSP version 46 map file to version 47, in place, in a small window.", "zarnik"};
-  app.set_version_flag("--version", std::string("zarnik ") + kProductVersion);
 #ifdef _WIN32
-  // Shown in a message box, which wraps the lines to its own width.
-  app.footer(
-      "With PATH, the window opens with that map chosen, as if picked with Browse; Upgrade then rewrites it. For "
-      "cmd, PowerShell and batch work there is zarnik-cli.");
+  app.set_version_flag("--version", std::string("Zarnik, version ") + kProductVersion + ".");
 #else
+  app.set_version_flag("--version", std::string("zarnik ") + kProductVersion);
   app.footer(
       "With PATH, the window opens with that map chosen, as if picked with Browse;\n"
-      "Upgrade then rewrites it. Without a graphical display zarnik ends at once\n"
-      "with status 1. For shells and batch work there is zarnik-cli.");
+      "Upgrade then rewrites it; each further PATH opens in a window of its own.\n"
+      "Without a graphical display zarnik ends at once with status 1. For shells\n"
+      "and batch work there is zarnik-cli.");
 #endif
-  std::string map_path;
-  const CLI::Option* path_option = app.add_option("PATH", map_path, "The map file to choose at start")->type_name("");
+  std::vector<std::string> map_paths;
+  app.add_option("PATH", map_paths, "The map file to choose at start")->type_name("");
 
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -39,16 +57,21 @@ std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::strin
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) return BadUsage(error.what());
+#ifdef _WIN32
+    if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) return EndAtOnce{kHelp, 0};
+#endif
     std::ostringstream out;
     app.exit(error, out, out);
     return EndAtOnce{out.str(), 0};
   }
 
-  if (path_option->count() == 0) return OpenWindow{};
+  if (map_paths.empty()) return OpenWindow{};
   // The window shows and hands on UTF-8 only; a name in another encoding
   // would come back from it changed, naming some other file.
-  if (!IsUtf8(map_path)) return BadUsage("the map's name is not valid UTF-8: " + map_path);
-  return OpenWindow{map_path};
+  for (const std::string& map_path : map_paths) {
+    if (!IsUtf8(map_path)) return BadUsage("the map's name is not valid UTF-8: " + map_path);
+  }
+  return OpenWindow{map_paths.front(), {map_paths.begin() + 1, map_paths.end()}};
 }
 
 }  // namespace zarnik

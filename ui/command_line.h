@@ -11,9 +11,12 @@
 
 namespace zarnik {
 
-// Open the main window, with this map chosen when one was named.
+// Open the main window, with this map chosen when one was named. Each
+// further map named gets a window of its own, in a program started for it,
+// as a file manager starts one for each file it opens.
 struct OpenWindow {
   std::optional<std::string> map_path;  // UTF-8, as given
+  std::vector<std::string> other_maps;
 };
 
 // End at once after showing `text`: the help or the version with status 0,

@@ -8,6 +8,7 @@
 #include "engine/upgrade_file.h"
 #include "ui/status_texts.h"
 #include "ui/toolkit/program.h"
+#include "ui/toolkit/wait_cursor.h"
 
 namespace zarnik {
 namespace {
@@ -20,7 +21,7 @@ Form1::Form1()
     : Window({"Form1", "Zarnik - Vantrel", ui::BorderStyle::ToolWindow, 5520, 1605, ui::Asset::ProgramIcon}),
       Text1(*this, {"Text1", {240, 120, 4095, 285}, "Map file"}),
       Command3(*this, {"Command3", {4440, 120, 735, 315}}, "Browse"),
-      Label1(*this, {"Label1", {240, 480, 4935, 495}, "Status"}, ui::LabelStyle(kStartText).Bordered().Centred()),
+      Label1(*this, {"Label1", {240, 480, 4935, 495}}, ui::LabelStyle(kStartText).Bordered().Centred().StatusRegion()),
       Command1(*this, {"Command1", {240, 1080, 1095, 375}}, "Upgrade"),
       Command2(*this, {"Command2", {2400, 1080, 1095, 375}}, "Exit"),
       Image1(*this, {"Image1", {3840, 1080, 1320, 465}, "About Zarnik"}, ui::Asset::Banner),
@@ -31,6 +32,8 @@ Form1::Form1()
   Command3.OnClick([this] { Command3_Click(); });
   Image1.OnClick([this] { Image1_Click(); });
   OnFileDropped([this](std::string_view path) { ChooseMap(path); });
+  // The keyboard's way to what the banner shows.
+  OnHelpRequested([this] { Image1_Click(); });
   SetTabOrder({&Command1, &Text1, &Command2, &Command3});
 }
 
@@ -46,7 +49,12 @@ void Form1::Command1_Click() {
     return;
   }
   try {
-    const UpgradeOutcome outcome = UpgradeFile(PathFromText(map_path));
+    const UpgradeOutcome outcome = [&] {
+      // The upgrade waits up to five seconds for a file that another
+      // program holds locked.
+      const ui::WaitCursor busy;
+      return UpgradeFile(PathFromText(map_path));
+    }();
     Label1.SetCaption(outcome == UpgradeOutcome::Upgraded ? kUpgradedText : kUnchangedText);
   } catch (const FileError& error) {
     // The window stays usable: the user can pick another file or fix this one.

@@ -29,12 +29,14 @@ int Start(int argc, char** argv) {
     Say("zarnik: " + *problem + '\n', zarnik::ui::StartUpTextKind::kError);
     return 1;
   }
+  const auto& open = std::get<zarnik::OpenWindow>(request);
+  for (const std::string& other : open.other_maps) zarnik::ui::StartWithMap(other);
   // The toolkit sees the program's name only: a map named like one of its
   // own options ("-reverse") must not change the window.
   int toolkit_argc = 1;
   zarnik::ui::Toolkit toolkit(toolkit_argc, argv, {zarnik::kProductName, zarnik::kProductVersion});
   zarnik::Form1 main_window;
-  if (const auto& map_path = std::get<zarnik::OpenWindow>(request).map_path) main_window.ChooseMap(*map_path);
+  if (open.map_path) main_window.ChooseMap(*open.map_path);
   return toolkit.Run(main_window);
 }
 

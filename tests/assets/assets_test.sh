@@ -13,9 +13,23 @@ fail() { echo "assets: $*" >&2; exit 1; }
 
 python3 "$assets/make_assets.py" --output "$out" || fail "make_assets.py failed"
 made=$(cd "$out" && ls)
-[[ $made == $'banner.gif\nlink.cur\nzarnik-256.png\nzarnik-32.png\nzarnik.ico' ]] ||
-  fail "make_assets.py wrote: $made"
+expected=$(printf '%s\n' banner.gif banner@1.25x.gif banner@1.5x.gif banner@2x.gif link.cur zarnik-{128,16,24,256,32,48,64}.png zarnik.ico)
+[[ $made == "$expected" ]] || fail "make_assets.py wrote: $made"
 for name in $made; do
   cmp "$out/$name" "$assets/$name" || fail "$name differs from what make_assets.py draws"
 done
-echo "assets: all five pictures are what make_assets.py draws"
+# The sizes Windows chooses from, each drawn for its size; 32 first.
+sizes=$(python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<H", data, 4)[0]
+print(" ".join(str(data[6 + 16 * i] or 256) for i in range(count)))' "$assets/zarnik.ico")
+[[ $sizes == "32 16 20 24 40 48 64 256" ]] || fail "zarnik.ico holds the sizes $sizes"
+pointers=$(python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<H", data, 4)[0]
+print(" ".join("%d:%d,%d" % ((data[6 + 16 * i],) + struct.unpack_from("<HH", data, 6 + 16 * i + 4)) for i in range(count)))' \
+  "$assets/link.cur")
+[[ $pointers == "32:1,2 40:1,2 48:2,3 64:2,4" ]] || fail "link.cur holds the sizes and hot spots $pointers"
+echo "assets: every picture is what make_assets.py draws; the icon comes at $sizes"

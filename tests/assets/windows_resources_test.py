@@ -5,6 +5,7 @@ the manifest's additions for them.
 windows_resources_test.py EXE OBJDUMP ICON VERSION PRODUCT MAKER COMMENT [POINTER BANNER]
 """
 
+import os
 import re
 import struct
 import subprocess
@@ -18,7 +19,9 @@ EXE, OBJDUMP, ICON, VERSION, PRODUCT, MAKER, COMMENT = sys.argv[1:8]
 # The pictures of a program with windows, under the numbers of
 # ui/toolkit/win32/resource_ids.h.
 PICTURES = sys.argv[8:10]
-LINK_POINTER, BANNER_GIF = 2, 3
+LINK_POINTER = 2
+# The banner and, beside it, the banner drawn at 1.25, 1.5 and 2 times.
+BANNERS = {3: "banner.gif", 4: "banner@1.25x.gif", 5: "banner@1.5x.gif", 6: "banner@2x.gif"}
 
 # What every Windows 10 and 11 has; a runtime DLL of the compiler
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) would have to be shipped.
@@ -130,18 +133,21 @@ class WindowsProgramFile(unittest.TestCase):
     @unittest.skipUnless(PICTURES, "a program without windows")
     def test_pictures_of_the_windows(self):
         pointer_file, banner_file = PICTURES
-        with open(banner_file, "rb") as banner:
-            self.assertEqual(self.resource(pefile.RESOURCE_TYPE["RT_RCDATA"], BANNER_GIF), banner.read())
+        for resource_id, name in BANNERS.items():
+            with open(os.path.join(os.path.dirname(banner_file), name), "rb") as banner:
+                self.assertEqual(self.resource(pefile.RESOURCE_TYPE["RT_RCDATA"], resource_id), banner.read(), name)
         with open(pointer_file, "rb") as pointer:
             cursor = pointer.read()
         group = self.resource(pefile.RESOURCE_TYPE["RT_GROUP_CURSOR"], LINK_POINTER)
-        self.assertEqual(struct.unpack_from("<HHH", group), (0, 2, 1))
-        image_id, = struct.unpack_from("<H", group, 6 + 12)
-        image = self.resource(pefile.RESOURCE_TYPE["RT_CURSOR"], image_id)
-        # A cursor resource is the file's bitmap behind its hot spot: x 1, y 2.
-        hot_x, hot_y, size, offset = struct.unpack_from("<HHII", cursor, 6 + 4)
-        self.assertEqual((hot_x, hot_y), (1, 2))
-        self.assertEqual(image, struct.pack("<HH", hot_x, hot_y) + cursor[offset:offset + size])
+        _, _, count = struct.unpack_from("<HHH", cursor)
+        self.assertEqual(struct.unpack_from("<HHH", group), (0, 2, count))
+        for index in range(count):
+            image_id, = struct.unpack_from("<H", group, 6 + 14 * index + 12)
+            image = self.resource(pefile.RESOURCE_TYPE["RT_CURSOR"], image_id)
+            # A cursor resource is the file's bitmap behind its hot spot.
+            hot_x, hot_y, size, offset = struct.unpack_from("<HHII", cursor, 6 + 16 * index + 4)
+            self.assertEqual(image, struct.pack("<HH", hot_x, hot_y) + cursor[offset:offset + size])
+        self.assertEqual(struct.unpack_from("<HH", cursor, 6 + 4), (1, 2))  # the fingertip, at 32 pixels
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -29,7 +30,8 @@ TEST(SwapRace, DeviceBehindASwappedLinkIsNeverOpened) {
   std::thread swapper([&] {
     const fs::path spare = dir / "spare.bsp";
     for (bool to_device = true; !done; to_device = !to_device) {
-      ::symlink(to_device ? "/dev/null" : map.c_str(), spare.c_str());
+      // A spare left by a failed rename is renamed on the next turn.
+      if (::symlink(to_device ? "/dev/null" : map.c_str(), spare.c_str()) != 0 && errno != EEXIST) continue;
       ::rename(spare.c_str(), link.c_str());
     }
   });

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the build into a fresh folder and checks what a desktop needs:
 # both programs, a valid desktop entry and its icon in the hicolor theme,
+# the map type that makes Zarnik the program that opens a map,
 # manual pages that man reads without a warning, and zarnik-cli's bash
 # completion where bash-completion looks for it.
 #
@@ -22,11 +23,16 @@ desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qx 'Name=Zarnik' "$entry" || fail "the entry has not the name Zarnik"
 grep -qx 'Comment=Upgrades the BSP46 to BSP47!' "$entry" || fail "the entry has not the program's comment"
 grep -qE '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
+grep -qx 'MimeType=application/x-quake3-bsp;' "$entry" || fail "the entry does not name the map type"
+grep -qE '^Keywords=(.*;)?map;' "$entry" || fail "the entry has no keywords a search finds it by"
+[[ -f $prefix/share/mime/packages/zarnik.xml ]] || fail "the map type's definition is missing"
+source "$(dirname "$0")/mime_check.sh"
+check_map_type "$prefix/share" "$prefix/scratch"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == 'zarnik %f' ]] || fail "the entry runs '$exec_line', not 'zarnik %f' (the file opened with it)"
 [[ -x $prefix/bin/${exec_line%% *} ]] || fail "the entry runs '${exec_line%% *}', which is not installed"
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
-for size in 32x32 256x256; do
+for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
   [[ -f $prefix/share/icons/hicolor/$size/apps/$icon_name.png ]] || fail "no $size icon named $icon_name"
 done
 for program in zarnik zarnik-cli; do

@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "about/module1.h"
 #include "build_info.h"
 #include "main_window_controls.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
+#include "ui/toolkit/contrast.h"
 
 namespace zarnik::test {
 
@@ -207,6 +209,44 @@ TEST_F(AboutBox, TextsFontsAndColours) {
   auto* ok = Control<QPushButton>("frmAbout", "cmdOK");
   EXPECT_EQ(ok->text(), "OK");
   EXPECT_TRUE(ok->isDefault());
+}
+
+// The contrast of a label's text with its ground as shown: the ground is
+// the colour of the label's corner, the text the pixel that stands out
+// from it most.
+double ShownContrast(QWidget* label) {
+  const QImage shot = label->grab().toImage();
+  const QRgb ground = shot.pixel(0, 0);
+  const auto colour = [](QRgb rgb) { return static_cast<ui::Colour>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16); };
+  double most = 1;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x)
+      most = std::max(most, ui::ContrastRatio(colour(shot.pixel(x, y)), colour(ground)));
+  }
+  return most;
+}
+
+// A dark scheme's colours, as a platform theme gives them: light text on
+// a dark button face, and a link colour too dim for it.
+QPalette DarkPalette() {
+  QPalette dark = QApplication::palette();
+  dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+  dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::Link, QColor(0x09, 0x86, 0xd3));
+  return dark;
+}
+
+TEST_F(AboutBox, EveryTextReadsOnADarkScheme) {
+  const QPalette light = QApplication::palette();
+  QApplication::setPalette(DarkPalette());
+  ClickBanner();
+  for (const char* name : {"lblTitle", "lblVersion", "lblDisclaimer", "Label1"}) {
+    EXPECT_GE(ShownContrast(Control<QWidget>("frmAbout", name)), ui::kReadableContrast) << name;
+  }
+  EXPECT_EQ(About()->palette().color(QPalette::Window), QColor(0x42, 0x42, 0x45));
+  QApplication::setPalette(light);
 }
 
 TEST_F(AboutBox, FocusStartsOnOKAndTheLinkNeverTakesIt) {

@@ -6,10 +6,15 @@
 #include <QPushButton>
 #include <QTextLayout>
 #include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "main_window_controls.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/lock_holder.h"
 #include "ui/form1.h"
 #include "ui/status_texts.h"
 
@@ -113,6 +118,30 @@ TEST_F(MainWindow, UnicodePathIsUpgraded) {
   EXPECT_EQ(ReadFile(map), kMap47);
 }
 
+// Another program holds the map locked for a while; meanwhile the window is
+// watched from another thread, since its own is busy with the upgrade.
+TEST_F(MainWindow, ShowsTheWaitCursorWhileTheUpgradeWaitsForALockedMap) {
+  const TempDir dir;
+  const fs::path map = dir / "locked.bsp";
+  WriteFile(map, kMap46);
+  auto lock = std::make_unique<LockHolder>(map);
+  AsAfterBrowse(map.string());
+  std::atomic<bool> waiting_shown = false;
+  std::thread watcher([&] {
+    for (int look = 0; look < 30; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      if (cursor != nullptr && cursor->shape() == Qt::WaitCursor) waiting_shown = true;
+    }
+    lock.reset();
+  });
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  watcher.join();
+  EXPECT_TRUE(waiting_shown);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Status(), kUpgradedText);
+}
+
 TEST_F(MainWindow, UpgradeErrorIsShownAndTheWindowStaysUsable) {
   const TempDir dir;
   const std::string folder = (dir / "maps.bsp").string();
@@ -144,6 +173,17 @@ TEST_F(MainWindow, ExitEndsTheProgram) {
 TEST_F(MainWindow, CloseRequestEndsTheProgramWithoutAsking) {
   EXPECT_EQ(RunUntilProgramEnds([] { Window()->close(); }), 0);
   EXPECT_FALSE(Window()->isVisible());
+}
+
+TEST_F(MainWindow, ItsIconComesInEverySizeDrawnForIt) {
+  const QList<QSize> sizes = Window()->windowIcon().availableSizes();
+  for (const int side : {16, 20, 24, 32, 40, 48, 64, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+  }
+  // The small picture is drawn for its size, not the 32-pixel one shrunk.
+  const QImage small = Window()->windowIcon().pixmap(QSize(16, 16)).toImage();
+  const QImage shrunk = Window()->windowIcon().pixmap(QSize(32, 32)).toImage().scaled(16, 16);
+  EXPECT_NE(small.convertToFormat(QImage::Format_ARGB32), shrunk.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(MainWindow, EnterAndEscapeDoNothing) {
@@ -237,6 +277,47 @@ TEST_F(MainWindow, ButtonCaptionsFitTheirButtons) {
         << button->objectName().toStdString();
   }
 }
+
+// A platform theme with a larger desktop font gives it to the program
+// after its windows are made; the windows grow so that every text fits.
+class LargeFont : public MainWindow, public testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    QFont large = QApplication::font();
+    large.setPointSizeF(GetParam());
+    QApplication::setFont(large);
+    LetEventsRun();
+  }
+  void TearDown() override { QApplication::setFont(design_font_); }
+
+  const QFont design_font_ = QApplication::font();
+};
+
+TEST_P(LargeFont, EveryTextFitsItsControl) {
+  EXPECT_EQ(Label1()->font().pointSizeF(), GetParam());
+  EXPECT_GT(Window()->width(), 368);
+  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize());
+  const QRect room = Label1()->contentsRect();
+  for (const char* text : {kStartText, kAfterBrowseText, kNoFileText, kUpgradedText, kUnchangedText, kFailedText}) {
+    const QRect needed = QFontMetrics(Label1()->font()).boundingRect(room, Qt::TextWordWrap | Qt::AlignCenter, text);
+    EXPECT_LE(needed.height(), room.height()) << text;
+  }
+  for (QPushButton* button : {Command1(), Command2(), Command3()}) {
+    EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 8)
+        << button->objectName().toStdString();
+  }
+  EXPECT_LE(QFontMetrics(Text1()->font()).height(), Text1()->contentsRect().height());
+  for (QWidget* control : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(Window()->rect().contains(control->geometry())) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(Image1()->size(), QSize(88, 31));  // the banner at its own size
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargeFont, testing::Values(11.0, 14.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "Points";
+                         });
 
 }  // namespace
 }  // namespace zarnik::test

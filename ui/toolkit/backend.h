@@ -56,11 +56,16 @@ struct Events {
   // the focused control's to handle.
   static bool EnterPressed(Window& window);
   static bool EscapePressed(Window& window);
+  // F1: true when the window handles it.
+  static bool HelpPressed(Window& window);
   // Whether the window takes these items when they are dropped; the
   // backend shows the answer in the pointer while they are dragged.
   static bool DragEntered(Window& window, const std::vector<DraggedItem>& items);
   static void Dropped(Window& window, const std::vector<DraggedItem>& items);
   static void Clicked(Control& control);
+  // Whether a click on the control does something, and so is offered to
+  // screen readers as the control's action.
+  static bool Clickable(const Control& control);
 };
 
 }  // namespace detail

@@ -74,6 +74,8 @@ struct Font {
   bool bold;
 };
 
+enum class LabelRole { Text, Link, Status };
+
 // How a label looks, starting from plain text in the system's colours:
 // LabelStyle("text").Bordered().Centred()
 struct LabelStyle {
@@ -99,6 +101,17 @@ struct LabelStyle {
     mouse_pointer = pointer;
     return *this;
   }
+  // A link: a screen reader calls it one and offers its click as its action.
+  LabelStyle& Link() {
+    role = LabelRole::Link;
+    return *this;
+  }
+  // The window's status line: a screen reader calls it a status bar, reads
+  // its text as its name and announces every new text.
+  LabelStyle& StatusRegion() {
+    role = LabelRole::Status;
+    return *this;
+  }
 
   std::string_view caption;
   bool border = false;                 // a single-line frame
@@ -106,6 +119,7 @@ struct LabelStyle {
   std::optional<Colour> fore_color;    // the system's button text otherwise
   std::optional<Font> font;            // the program's default font otherwise
   std::optional<Asset> mouse_pointer;  // shown while the mouse is over the label
+  LabelRole role = LabelRole::Text;
 };
 
 // Text wrapped at spaces within a fixed size, on an opaque ground of the
@@ -118,7 +132,8 @@ class Label final : public Control {
   void OnClick(std::function<void()> handler);
 };
 
-// A still picture at its own size, with the ordinary arrow pointer.
+// A still picture at its own size, with the ordinary arrow pointer. A
+// screen reader is offered its click as its action.
 class Image final : public Control {
  public:
   Image(Window& owner, const ControlSpec& spec, Asset picture);

@@ -22,4 +22,8 @@ enum class StartUpTextKind { kInformation, kError };
 // `title` and the kind's icon.
 void ShowStartUpText(std::string_view title, std::string_view text, StartUpTextKind kind);
 
+// Starts this program once more, its window opening with `map_path`
+// (UTF-8) chosen; returns without waiting for it.
+void StartWithMap(std::string_view map_path);
+
 }  // namespace zarnik::ui

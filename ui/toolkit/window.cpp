@@ -42,6 +42,8 @@ void Window::OnFileDropped(std::function<void(std::string_view path)> handler) {
   detail::AcceptDrops(*native_);
 }
 
+void Window::OnHelpRequested(std::function<void()> handler) { on_help_requested_ = std::move(handler); }
+
 void Window::FocusFirstControl() {
   for (Control* control : tab_order_) {
     if (detail::CanTakeFocus(control->native())) {
@@ -81,6 +83,12 @@ bool Events::EnterPressed(Window& window) {
 
 bool Events::EscapePressed(Window& window) { return Press(window.cancel_button_); }
 
+bool Events::HelpPressed(Window& window) {
+  if (!window.on_help_requested_) return false;
+  RunHandler(window.on_help_requested_);
+  return true;
+}
+
 bool Events::DragEntered(Window& window, const std::vector<DraggedItem>& items) {
   return window.on_file_dropped_ && DroppedFile(items);
 }
@@ -93,6 +101,8 @@ void Events::Dropped(Window& window, const std::vector<DraggedItem>& items) {
 void Events::Clicked(Control& control) {
   if (control.on_click_) RunHandler(control.on_click_);
 }
+
+bool Events::Clickable(const Control& control) { return static_cast<bool>(control.on_click_); }
 
 }  // namespace detail
 }  // namespace zarnik::ui

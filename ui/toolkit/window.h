@@ -64,6 +64,9 @@ class Window {
   // while it is dragged and changes nothing.
   void OnFileDropped(std::function<void(std::string_view path)> handler);
 
+  // F1 in the window, wherever its focus is, calls `handler`.
+  void OnHelpRequested(std::function<void()> handler);
+
   NativeHandle Handle() const;
 
   detail::NativeWindow& native() const { return *native_; }
@@ -90,6 +93,7 @@ class Window {
   PushButton* default_button_ = nullptr;  // Enter
   PushButton* cancel_button_ = nullptr;   // Escape
   std::function<void(std::string_view)> on_file_dropped_;
+  std::function<void()> on_help_requested_;
 };
 
 }  // namespace zarnik::ui

@@ -160,6 +160,23 @@ TEST_F(AboutBox, TextsFontsAndColours) {
   EXPECT_TRUE(HasStyle(Of("cmdOK"), BS_DEFPUSHBUTTON));
 }
 
+// A dark high-contrast scheme's system colours, put back afterwards: the
+// title, the disclaimer and the link, black and blue by design, would not
+// read on its button face, so they take its text colour.
+TEST_F(AboutBox, EveryTextReadsOnADarkScheme) {
+  const INT elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_HOTLIGHT};
+  const COLORREF light[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HOTLIGHT)};
+  const COLORREF dark[] = {RGB(0x42, 0x42, 0x45), RGB(0xFF, 0xFF, 0xFF), RGB(0x09, 0x86, 0xD3)};
+  ASSERT_TRUE(SetSysColors(3, elements, dark));
+  ClickBanner();
+  for (const char* name : {"lblTitle", "lblVersion", "lblDisclaimer", "Label1"}) {
+    const Paint paint = PaintOf(Of(name));
+    EXPECT_EQ(paint.text, RGB(0xFF, 0xFF, 0xFF)) << name;
+    EXPECT_EQ(paint.back, RGB(0x42, 0x42, 0x45)) << name;
+  }
+  SetSysColors(3, elements, light);
+}
+
 TEST_F(AboutBox, FocusStartsOnOKAndTheLinkNeverTakesIt) {
   ClickBanner();
   EXPECT_EQ(GetFocus(), Of("cmdOK"));

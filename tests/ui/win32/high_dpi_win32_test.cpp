@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,39 @@ TEST_F(At144Dpi, AboutBoxScalesAndItsTextsFit) {
   EXPECT_LE(WrapIn(disclaimer, TextOf(disclaimer)).height, ClientSizeOf(disclaimer).cy);
   const HWND ok = Control("frmAbout", "cmdOK");
   EXPECT_LT(TextWidthIn(ok, "OK"), ClientSizeOf(ok).cx);
+}
+
+// How many colours a bitmap shows. The banner's design has seven: its
+// pixels repeated for a scale keep them, drawn for the scale it has shades
+// between them where an edge falls inside a pixel.
+std::size_t ColoursOf(HBITMAP bitmap) {
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) * info.bmHeight);
+  const HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+}
+
+TEST_F(At144Dpi, PicturesAreTheOnesDrawnForTheScale) {
+  const auto banner =
+      reinterpret_cast<HBITMAP>(SendMessageW(Control("Form1", "Image1"), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_GT(ColoursOf(banner), 7U);
+
+  Click(Control("Form1", "Image1"));
+  const HWND link = Control("frmAbout", "Label1");
+  SendMessageW(TopLevel("frmAbout"), WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  ICONINFO pointer{};
+  ASSERT_TRUE(GetIconInfo(GetCursor(), &pointer));
+  BITMAP mask{};
+  GetObjectW(pointer.hbmMask, sizeof mask, &mask);
+  EXPECT_EQ(mask.bmWidth, 48);
+  if (pointer.hbmMask != nullptr) DeleteObject(pointer.hbmMask);
+  if (pointer.hbmColor != nullptr) DeleteObject(pointer.hbmColor);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/wide_text_windows.h"
@@ -46,6 +48,7 @@ TEST_F(MainWindow, IsAFixedToolWindowWithACloseBoxOnly) {
   const HWND form = Form();
   EXPECT_EQ(TextOf(form), "Zarnik - Vantrel");
   EXPECT_TRUE(HasExStyle(form, WS_EX_TOOLWINDOW));
+  EXPECT_TRUE(HasExStyle(form, WS_EX_APPWINDOW));  // its taskbar button
   EXPECT_TRUE(HasStyle(form, WS_CAPTION | WS_SYSMENU));
   for (const LONG_PTR absent : {WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) EXPECT_FALSE(HasStyle(form, absent));
   EXPECT_NE(SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0);
@@ -176,6 +179,37 @@ TEST_F(MainWindow, UpgradeTwiceUpgradesThenLeavesTheMap) {
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUnchangedText);
   EXPECT_TRUE(IsWindowEnabled(Of("Command1")));
+  DeleteFileW(map.c_str());
+}
+
+// The map is held open without sharing for a while, as another program
+// would; meanwhile the cursor is watched from another thread, since the
+// window's own is busy with the upgrade.
+TEST_F(MainWindow, ShowsTheWaitCursorWhileTheUpgradeWaitsForAMapInUse) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring map = std::wstring(folder) + L"zarnik map in use.bsp";
+  HANDLE file = CreateFileW(map.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "IBSP.body", 9, &written, nullptr);
+  AsAfterBrowse(Narrow(map));
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  std::atomic<bool> waiting_shown = false;
+  std::thread watcher([&] {
+    for (int look = 0; look < 30; ++look) {
+      Sleep(10);
+      CURSORINFO shown{};
+      shown.cbSize = sizeof shown;
+      if (GetCursorInfo(&shown) && shown.hCursor == wait) waiting_shown = true;
+    }
+    CloseHandle(file);
+  });
+  Click(Of("Command1"));
+  watcher.join();
+  EXPECT_TRUE(waiting_shown);
+  EXPECT_NE(GetCursor(), wait);
+  EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   DeleteFileW(map.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/path_text.h"
+#include "engine/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -173,35 +175,36 @@ TEST_P(StartUpText, ShowsItsTextInAMessageBoxAndEndsWhenItIsClosed) {
   EXPECT_EQ(zarnik.Status(), c.exit_status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartUpText,
-                         testing::ValuesIn(std::vector<StartUpTextCase>{
-                             {"Version", {L"--version"}, 0, IDI_INFORMATION, "zarnik 1.00.0004", "1.00.0004"},
-                             {"Help",
-                              {L"--help"},
-                              0,
-                              IDI_INFORMATION,
-                              "Upgrades a BSP version 46 map file to version 47",
-                              "For cmd, PowerShell and batch work there is zarnik-cli."},
-                             {"UnknownOption",
-                              {L"--frobnicate"},
-                              2,
-                              IDI_ERROR,
-                              "zarnik: The following argument was not expected: --frobnicate",
-                              "(see zarnik --help)"},
-                             {"UnknownOptionInCyrillic",
-                              {L"--карта"},
-                              2,
-                              IDI_ERROR,
-                              "zarnik: The following argument was not expected: --карта",
-                              "(see zarnik --help)"},
-                             {"MapNameWithHalfASurrogatePair",
-                              {L"m\xD83Dp.bsp"},
-                              2,
-                              IDI_ERROR,
-                              "zarnik: the map's name is not valid UTF-8: m\\xed\\xa0\\xbdp.bsp",
-                              "(see zarnik --help)"},
-                         }),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpText,
+    testing::ValuesIn(std::vector<StartUpTextCase>{
+        {"Version", {L"--version"}, 0, IDI_INFORMATION, "Zarnik, version 1.00.0004.", "Zarnik, version 1.00.0004."},
+        {"Help",
+         {L"--help"},
+         0,
+         IDI_INFORMATION,
+         "Zarnik upgrades a map file from BSP version 46 to version 47, in place.\n\n",
+         "\n\nFor cmd, PowerShell and batch work there is a command-line tool:\nzarnik-cli.exe"},
+        {"UnknownOption",
+         {L"--frobnicate"},
+         2,
+         IDI_ERROR,
+         "Zarnik did not start.\n\nThe following argument was not expected: --frobnicate.\n\n",
+         "\n\nzarnik.exe --help tells how to start it."},
+        {"UnknownOptionInCyrillic",
+         {L"--карта"},
+         2,
+         IDI_ERROR,
+         "Zarnik did not start.\n\nThe following argument was not expected: --карта.",
+         "zarnik.exe --help tells how to start it."},
+        {"MapNameWithHalfASurrogatePair",
+         {L"m\xD83Dp.bsp"},
+         2,
+         IDI_ERROR,
+         "Zarnik did not start.\n\nthe map's name is not valid UTF-8: m\\xed\\xa0\\xbdp.bsp.",
+         "zarnik.exe --help tells how to start it."},
+    }),
+    CaseName());
 
 struct MapAtStartCase {
   std::string name;
@@ -234,6 +237,74 @@ TEST_P(MapAtStart, IsChosenAndUpgraded) {
 
   PostMessageW(ChildOf(form, "Button", "Exit"), BM_CLICK, 0, 0);
   EXPECT_EQ(zarnik.Status(), 0);
+}
+
+// A message box wraps its text at spaces and hyphens, so every word must
+// fit its width, and the other program's name stands alone on its line.
+TEST(StartUpTextLines, BreakNoWord) {
+  Zarnik zarnik({L"--help"});
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = ShownWindow(zarnik.Id(), "#32770")) != nullptr; })) << "no message box";
+  const HWND text = GetDlgItem(box, 0xFFFF);
+  const std::string shown = TextOf(text);
+  EXPECT_NE(shown.find("\nzarnik-cli.exe"), std::string::npos) << shown;
+  RECT room;
+  GetClientRect(text, &room);
+  const HDC dc = GetDC(text);
+  const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+  for (std::size_t start = 0; start < shown.size();) {
+    const std::size_t end = std::min(shown.find_first_of(" \n", start), shown.size());
+    const std::wstring word = Widen(shown.substr(start, end - start));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, word.c_str(), static_cast<int>(word.size()), &size);
+    EXPECT_LE(size.cx, room.right - room.left) << shown.substr(start, end - start);
+    start = end + 1;
+  }
+  SelectObject(dc, before);
+  ReleaseDC(text, dc);
+  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  EXPECT_EQ(zarnik.Status(), 0);
+}
+
+// Several maps dropped onto zarnik.exe's icon: a window for each.
+TEST(MapsAtStart, EachOpensInAWindowOfItsOwn) {
+  const TempDir dir;
+  const fs::path first = dir / PathFromText("первая.bsp");
+  const fs::path second = dir / PathFromText("-second map.bsp");
+  WriteFile(first, "IBSP.map body");
+  WriteFile(second, "IBSP.map body");
+  Zarnik zarnik({first.native(), second.native()});
+  HWND form = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (form = ShownWindow(zarnik.Id(), "", "Zarnik - Vantrel")) != nullptr; }));
+  EXPECT_EQ(TextOf(ChildOf(form, "Edit")), PathText(first));
+
+  // The other window is another program's, found by the map it shows.
+  struct Search {
+    std::string path;
+    HWND found = nullptr;
+  } search{PathText(second)};
+  ASSERT_TRUE(WaitFor([&] {
+    EnumWindows(
+        [](HWND hwnd, LPARAM pointer) {
+          auto& search = *reinterpret_cast<Search*>(pointer);
+          if (IsWindowVisible(hwnd) && TextOf(hwnd) == "Zarnik - Vantrel" &&
+              TextOf(ChildOf(hwnd, "Edit")) == search.path) {
+            search.found = hwnd;
+          }
+          return search.found == nullptr ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  })) << "no window with the second map";
+  EXPECT_NE(search.found, form);
+  DWORD other = 0;
+  GetWindowThreadProcessId(search.found, &other);
+  EXPECT_NE(other, zarnik.Id());
+
+  PostMessageW(ChildOf(search.found, "Button", "Exit"), BM_CLICK, 0, 0);
+  PostMessageW(ChildOf(form, "Button", "Exit"), BM_CLICK, 0, 0);
+  EXPECT_EQ(zarnik.Status(), 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(search.found); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapAtStart,

@@ -9,6 +9,7 @@
 #include <oleacc.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -362,15 +363,115 @@ TEST_P(AccessibleName, TellsAReaderWhatTheControlIs) {
 INSTANTIATE_TEST_SUITE_P(Cases, AccessibleName,
                          testing::ValuesIn(std::vector<NameCase>{
                              {"PathField", "Form1", "Text1", "Map file", ""},
-                             {"StatusLine", "Form1", "Label1", "Status", kStartText},
+                             {"StatusLine", "Form1", "Label1", kStartText, ""},
                              {"Banner", "Form1", "Image1", "About Zarnik", ""},
                              {"Link", "frmAbout", "Label1", "The maker's web page", kMakerUrl},
                          }),
                          CaseName());
 
-TEST_F(Window, TheStatusLineDescribesWhatItSaysNow) {
-  form_.ChooseMap("C:\\maps\\map.bsp");
-  EXPECT_EQ(Ask(Of("Label1"), &IAccessible::get_accDescription), kAfterBrowseText);
+// The control's own accessible object, as a reader gets it.
+IAccessible* AccessibleOf(HWND control) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&accessible)))) {
+    return nullptr;
+  }
+  return accessible;
+}
+
+VARIANT Self() {
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  return self;
+}
+
+LONG RoleOf(HWND control) {
+  IAccessible* accessible = AccessibleOf(control);
+  if (accessible == nullptr) return -1;
+  VARIANT role{};
+  const HRESULT result = accessible->get_accRole(Self(), &role);
+  accessible->Release();
+  return SUCCEEDED(result) && role.vt == VT_I4 ? role.lVal : -1;
+}
+
+struct RoleCase {
+  std::string name;
+  std::string window;
+  std::string control;
+  LONG role;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoleCase& c) { return out << c.name; }
+
+class AccessibleRole : public Window, public testing::WithParamInterface<RoleCase> {};
+
+TEST_P(AccessibleRole, TellsAReaderWhatKindTheControlIs) {
+  const RoleCase& c = GetParam();
+  if (c.window == "frmAbout") Click(Of("Image1"));
+  EXPECT_EQ(RoleOf(Control(c.window, c.control)), c.role);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccessibleRole,
+                         testing::ValuesIn(std::vector<RoleCase>{
+                             {"StatusLine", "Form1", "Label1", ROLE_SYSTEM_STATUSBAR},
+                             {"Link", "frmAbout", "Label1", ROLE_SYSTEM_LINK},
+                         }),
+                         CaseName());
+
+TEST_F(Window, TheBannerAndTheLinkOfferTheirClickAsTheirDefaultAction) {
+  EXPECT_EQ(Ask(Of("Image1"), &IAccessible::get_accDefaultAction), "Click");
+  EXPECT_EQ(Ask(Of("Label1"), &IAccessible::get_accDefaultAction), "(no answer)");  // the status line
+
+  IAccessible* banner = AccessibleOf(Of("Image1"));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->accDoDefaultAction(Self()), S_OK);
+  banner->Release();
+  LetEventsRun();
+  ASSERT_NE(TopLevel("frmAbout"), nullptr);
+  EXPECT_TRUE(IsWindowVisible(TopLevel("frmAbout")));
+  EXPECT_EQ(Ask(Control("frmAbout", "Label1"), &IAccessible::get_accDefaultAction), "Click");
+}
+
+// The events this program sends to readers, as a reader's hook gets them.
+std::vector<std::pair<DWORD, HWND>> g_win_events;
+
+void CALLBACK RecordWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT && child == CHILDID_SELF) g_win_events.emplace_back(event, hwnd);
+}
+
+TEST_F(Window, EveryNewStatusTextIsAnnouncedAsANameAndALiveRegionChange) {
+  const fs::path map = dir_.path() / "map.bsp";
+  WriteFile(map, std::string("IBSP.\0\1", 7));
+  g_win_events.clear();
+  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                                             RecordWinEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  form_.ChooseMap(PathText(map));
+  Click(Of("Command1"));  // Upgrade
+  LetEventsRun();
+  UnhookWinEvent(hook);
+  const HWND status = Of("Label1");
+  const auto count = [status](DWORD event) {
+    return std::count(g_win_events.begin(), g_win_events.end(), std::pair{event, status});
+  };
+  EXPECT_EQ(count(EVENT_OBJECT_NAMECHANGE), 2);
+  EXPECT_EQ(count(EVENT_OBJECT_LIVEREGIONCHANGED), 2);
+  EXPECT_EQ(Ask(status, &IAccessible::get_accName), kUpgradedText);
+}
+
+// F1 opens the About box wherever the main window's focus is.
+TEST_F(Window, F1OpensTheAboutBox) {
+  EnableWindow(Of("Command1"), TRUE);
+  for (const char* name : {"Command1", "Text1", "Command2", "Command3"}) {
+    SetFocus(Of(name));
+    PressKey(Of(name), VK_F1);
+    ASSERT_NE(TopLevel("frmAbout"), nullptr) << name;
+    EXPECT_TRUE(IsWindowVisible(TopLevel("frmAbout"))) << name;
+    PressKey(Control("frmAbout", "cmdOK"), VK_ESCAPE);
+    LetEventsRun();
+    EXPECT_EQ(TopLevel("frmAbout"), nullptr) << name;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/toolkit/backend.h"
+#include "ui/toolkit/contrast.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
@@ -21,20 +22,16 @@ using detail::NativeControl;
 using detail::ToPixels;
 using detail::ToQString;
 
-// A label that reports a click: the left button pressed and released on it.
-class ClickableLabel final : public QLabel {
- public:
-  using QLabel::QLabel;
-  Control* control = nullptr;
+using detail::ClickableLabel;
 
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && control != nullptr) {
-      detail::Events::Clicked(*control);
-    }
-    QLabel::mouseReleaseEvent(event);
+QAccessible::Role AccessibleRole(LabelRole role) {
+  switch (role) {
+    case LabelRole::Link: return QAccessible::Link;
+    case LabelRole::Status: return QAccessible::StatusBar;
+    case LabelRole::Text: break;
   }
-};
+  return QAccessible::StaticText;
+}
 
 // A widget that draws a focus frame inside itself while it has the focus.
 // Fusion draws a button's focus as it draws the default button, so the
@@ -58,11 +55,11 @@ class FocusFramed final : public Base {
   }
 };
 
-template <typename Widget>
-std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec) {
-  auto widget = std::make_unique<Widget>(owner.native().widget.get());
+template <typename Widget, typename... Args>
+std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, Args&&... args) {
+  auto widget = std::make_unique<Widget>(owner.native().widget.get(), std::forward<Args>(args)...);
   widget->setObjectName(ToQString(spec.name));
-  widget->setGeometry(ToPixels(spec.at));
+  owner.native().widget->PlaceControl(*widget, ToPixels(spec.at), false);
   if (!spec.accessible_name.empty()) widget->setAccessibleName(ToQString(spec.accessible_name));
   return std::make_unique<NativeControl>(NativeControl{std::move(widget)});
 }
@@ -75,6 +72,11 @@ Widget& As(const Control& control) {
 }  // namespace
 
 namespace detail {
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Events::Clicked(control);
+  QLabel::mouseReleaseEvent(event);
+}
 
 void MarkDefault(NativeControl& button) { static_cast<QPushButton&>(*button.widget).setDefault(true); }
 
@@ -101,7 +103,7 @@ PushButton::PushButton(Window& owner, const ControlSpec& spec, std::string_view 
   QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { detail::Events::Clicked(*this); });
 }
 
-LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(Make<QLineEdit>(owner, spec)) {
+LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(Make<detail::LockedField>(owner, spec)) {
   As<QLineEdit>(*this).setReadOnly(true);
   // Nothing can be dropped into a locked field: a drop on it is the window's.
   As<QLineEdit>(*this).setAcceptDrops(false);
@@ -110,8 +112,7 @@ LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec) : Control(M
 std::string LockedTextBox::Text() const { return As<QLineEdit>(*this).text().toStdString(); }
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
-    : Control(Make<ClickableLabel>(owner, spec)) {
-  As<ClickableLabel>(*this).control = this;
+    : Control(Make<ClickableLabel>(owner, spec, *this, AccessibleRole(style.role))) {
   QLabel& label = As<QLabel>(*this);
   label.setTextFormat(Qt::PlainText);
   label.setWordWrap(true);
@@ -122,8 +123,10 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
   label.setAutoFillBackground(true);
   QPalette palette = label.palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  palette.setColor(QPalette::WindowText,
-                   style.fore_color ? detail::ToQColor(*style.fore_color) : palette.color(QPalette::ButtonText));
+  const SystemColours system{detail::FromQColor(palette.color(QPalette::Button)),
+                             detail::FromQColor(palette.color(QPalette::ButtonText)),
+                             detail::FromQColor(palette.color(QPalette::Link))};
+  palette.setColor(QPalette::WindowText, detail::ToQColor(LabelTextColour(style, system)));
   label.setPalette(palette);
 
   if (style.font) {
@@ -132,7 +135,7 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     font.setBold(style.font->bold);
     label.setFont(font);
   }
-  if (style.mouse_pointer) label.setCursor(detail::LoadCursor(*style.mouse_pointer));
+  if (style.mouse_pointer) label.setCursor(detail::LoadCursor(*style.mouse_pointer, label.devicePixelRatioF()));
   SetCaption(style.caption);
 }
 
@@ -144,14 +147,21 @@ void Label::SetCaption(std::string_view caption) {
   // A reader says a label's own text as its name unless it has another;
   // then the text is what it describes.
   if (!label.accessibleName().isEmpty()) label.setAccessibleDescription(label.text());
+  // A status bar's new name is what a reader announces.
+  if (As<ClickableLabel>(*this).accessible_role == QAccessible::StatusBar) {
+    QAccessibleEvent changed(&label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
-Image::Image(Window& owner, const ControlSpec& spec, Asset picture) : Control(Make<ClickableLabel>(owner, spec)) {
-  As<ClickableLabel>(*this).control = this;
+Image::Image(Window& owner, const ControlSpec& spec, Asset picture)
+    : Control(Make<ClickableLabel>(owner, spec, *this, QAccessible::Graphic)) {
   QLabel& label = As<QLabel>(*this);
-  label.setPixmap(detail::LoadPixmap(picture));
+  label.setPixmap(detail::LoadPixmap(picture, label.devicePixelRatioF()));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label.setCursor(Qt::ArrowCursor);
+  // A picture keeps its size whatever the font.
+  owner.native().widget->PlaceControl(label, ToPixels(spec.at), true);
 }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
@@ -160,10 +170,14 @@ PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);
   label.setFocusPolicy(Qt::TabFocus);
-  const QPixmap pixmap = detail::LoadPixmap(picture);
+  // The icon's picture drawn for the display's scale: 48 pixels at 1.5.
+  const QPixmap pixmap = detail::LoadIcon(picture).pixmap(QSize(32, 32), label.devicePixelRatioF());
   label.setPixmap(pixmap);
   const int frame = 2 * label.frameWidth();
-  label.resize(pixmap.width() + frame, pixmap.height() + frame);
+  const QRect at = ToPixels(spec.at);
+  const QSize shown = pixmap.deviceIndependentSize().toSize();
+  owner.native().widget->PlaceControl(label, {at.topLeft(), QSize(shown.width() + frame, shown.height() + frame)},
+                                      true);
 }
 
 }  // namespace zarnik::ui

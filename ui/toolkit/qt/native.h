@@ -2,9 +2,13 @@
 
 // What the Qt implementation of the toolkit layer shares between its files.
 
+#include <QAccessible>
 #include <QColor>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -15,22 +19,33 @@
 
 namespace zarnik::ui {
 
+class Control;
 class Window;
+enum class BorderStyle;
 
 namespace detail {
 
 // The top-level widget behind a Window: turns Qt's close requests, keys and
-// drops into the window's events, and keeps the window centred once the
-// window manager has framed it.
+// drops into the window's events, keeps the window centred once the window
+// manager has framed it, and grows the window and its controls with a font
+// larger than the design's.
 class WindowWidget final : public QWidget {
  public:
-  explicit WindowWidget(Window& owner) : owner_(owner) {}
+  WindowWidget(Window& owner, BorderStyle border) : border(border), owner_(owner) {}
+
+  const BorderStyle border;
 
   // Centres the window, its frame included, on its screen; again once the
   // window manager reports the frame, which it adds only after the show.
   void Centre();
 
+  // The client area's size and each control's place, in pixels at the
+  // design's font; `own_size` keeps a picture's size as it is.
+  void SetDesignSize(QSize size);
+  void PlaceControl(QWidget& control, QRect at, bool own_size);
+
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -43,6 +58,8 @@ class WindowWidget final : public QWidget {
   void KeepCentred();
   QPoint CentredCorner() const;  // of the frame
   void PlaceFrame();
+  // The window and its controls sized for its font.
+  void FitFont();
 
   Window& owner_;
   // While the window settles after its first show, a move that leaves its
@@ -50,7 +67,35 @@ class WindowWidget final : public QWidget {
   // times at most.
   int placements_left_ = 0;
   QElapsedTimer shown_;
+  QSize design_size_;
+  double scale_ = 1;
 };
+
+// The program's default font, which the windows are laid out for.
+QFont DesignFont();
+
+// A label or picture that reports a click (the left button pressed and
+// released on it), and what a screen reader is told it is.
+class ClickableLabel final : public QLabel {
+ public:
+  ClickableLabel(QWidget* parent, Control& owner, QAccessible::Role role)
+      : QLabel(parent), control(owner), accessible_role(role) {}
+  Control& control;
+  const QAccessible::Role accessible_role;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The locked text box, told apart from the open-file dialog's fields.
+class LockedField final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+};
+
+// What screen readers are told of the program's windows and controls
+// beyond what Qt tells of its widgets; installed once, with the toolkit.
+void InstallAccessibility();
 
 struct NativeWindow {
   std::unique_ptr<WindowWidget> widget;
@@ -71,14 +116,20 @@ inline QRect ToPixels(const Placement& at) {
 }
 
 inline QColor ToQColor(Colour colour) { return {RedOf(colour), GreenOf(colour), BlueOf(colour)}; }
+inline Colour FromQColor(const QColor& colour) {
+  return static_cast<Colour>(colour.red()) | static_cast<Colour>(colour.green()) << 8 |
+         static_cast<Colour>(colour.blue()) << 16;
+}
 
 inline QString ToQString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The built-in pictures.
-QPixmap LoadPixmap(Asset asset);
-QCursor LoadCursor(Asset asset);
+// The built-in pictures; those drawn for several scales as drawn nearest
+// to a display's `ratio` of device pixels to the design's.
+QPixmap LoadPixmap(Asset asset, qreal ratio);
+QCursor LoadCursor(Asset asset, qreal ratio);
+QIcon LoadIcon(Asset asset);
 
 }  // namespace detail
 }  // namespace zarnik::ui

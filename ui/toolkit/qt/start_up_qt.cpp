@@ -1,7 +1,11 @@
+#include <QProcess>
+#include <QStringList>
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
 #include <system_error>
 
+#include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/start_up.h"
 
 namespace zarnik::ui {
@@ -20,6 +24,16 @@ void ShowStartUpText(std::string_view, std::string_view text, StartUpTextKind ki
   errno = 0;
   std::cout << text << std::flush;
   if (!std::cout) throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), "write error");
+}
+
+void StartWithMap(std::string_view map_path) {
+  // Detached, so that it is nobody's child to wait for; "--" keeps a name
+  // that begins with '-' a name.
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  if (!QProcess::startDetached(QString::fromStdString(self.string()),
+                               {QStringLiteral("--"), detail::ToQString(map_path)})) {
+    throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), "cannot start zarnik for another map");
+  }
 }
 
 }  // namespace zarnik::ui

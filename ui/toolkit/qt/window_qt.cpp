@@ -1,5 +1,6 @@
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -7,6 +8,7 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -75,7 +77,8 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool pressed = ((key == Qt::Key_Return || key == Qt::Key_Enter) && Events::EnterPressed(owner_)) ||
-                       (key == Qt::Key_Escape && Events::EscapePressed(owner_));
+                       (key == Qt::Key_Escape && Events::EscapePressed(owner_)) ||
+                       (key == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && Events::HelpPressed(owner_));
   if (!pressed) QWidget::keyPressEvent(event);
 }
 
@@ -142,6 +145,52 @@ void WindowWidget::PlaceFrame() {
   }
 }
 
+namespace {
+
+const char kDesignPlace[] = "zarnikDesignPlace";
+const char kOwnSize[] = "zarnikOwnSize";
+
+// How much larger than the design's font the window's font stands.
+double FontScale(const QFont& font) {
+  return std::max(1.0, QFontMetricsF(font).height() / QFontMetricsF(DesignFont()).height());
+}
+
+QRect Scaled(const QRect& at, double scale, bool own_size) {
+  const QPoint corner(qRound(at.x() * scale), qRound(at.y() * scale));
+  return {corner, own_size ? at.size() : QSize(qRound(at.width() * scale), qRound(at.height() * scale))};
+}
+
+}  // namespace
+
+void WindowWidget::SetDesignSize(QSize size) {
+  design_size_ = size;
+  FitFont();
+}
+
+void WindowWidget::PlaceControl(QWidget& control, QRect at, bool own_size) {
+  control.setProperty(kDesignPlace, at);
+  control.setProperty(kOwnSize, own_size);
+  control.setGeometry(Scaled(at, scale_, own_size));
+}
+
+// A platform theme's font may come after the windows are made.
+void WindowWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitFont();
+}
+
+void WindowWidget::FitFont() {
+  scale_ = FontScale(font());
+  const QPoint centre = frameGeometry().center();
+  setFixedSize(qRound(design_size_.width() * scale_), qRound(design_size_.height() * scale_));
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QVariant at = control->property(kDesignPlace);
+    if (at.isValid()) control->setGeometry(Scaled(at.toRect(), scale_, control->property(kOwnSize).toBool()));
+  }
+  // A window already shown stays where it stood, centred as it was.
+  if (isVisible()) move(pos() + centre - frameGeometry().center());
+}
+
 void CentreOnScreen(NativeWindow& window) { window.widget->Centre(); }
 
 void AcceptDrops(NativeWindow& window) { window.widget->setAcceptDrops(true); }
@@ -193,12 +242,12 @@ Qt::WindowFlags FlagsFor(BorderStyle border) {
 }  // namespace
 
 Window::Window(const WindowSpec& spec) : native_(std::make_unique<detail::NativeWindow>()) {
-  auto widget = std::make_unique<detail::WindowWidget>(*this);
+  auto widget = std::make_unique<detail::WindowWidget>(*this, spec.border);
   widget->setObjectName(detail::ToQString(spec.name));
   widget->setWindowTitle(detail::ToQString(spec.caption));
   widget->setWindowFlags(FlagsFor(spec.border));
-  widget->setWindowIcon(QIcon(detail::LoadPixmap(spec.icon)));
-  widget->setFixedSize(detail::ToPixels(spec.width), detail::ToPixels(spec.height));
+  widget->setWindowIcon(detail::LoadIcon(spec.icon));
+  widget->SetDesignSize({detail::ToPixels(spec.width), detail::ToPixels(spec.height)});
   widget->setAutoFillBackground(true);
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));

@@ -1,5 +1,5 @@
-// What a screen reader hears of a control with an accessible name: the
-// system's own description of the control, with the name put in.
+// What a screen reader hears of a control beyond the system's own account
+// of it: its accessible name, its role, its click as its default action.
 
 #include <windows.h>
 
@@ -8,19 +8,42 @@
 #include <string>
 #include <utility>
 
+#include "ui/toolkit/backend.h"
 #include "ui/toolkit/win32/native.h"
 
 namespace zarnik::ui::detail {
 namespace {
 
+// UI Automation's LiveSetting property, which makes a control a live
+// region, and the service that sets it. Written out here: MinGW's import
+// libraries define some of them twice, and some not at all.
+constexpr GUID kLiveSettingProperty{0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr GUID kAccPropServicesClass{0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface{0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr long kLivePolite = 1;
+constexpr wchar_t kClickAction[] = L"Click";
+
+bool Clickable(const NativeControl& control) {
+  return control.control != nullptr && (control.kind == ControlKind::Label || control.kind == ControlKind::Image) &&
+         Events::Clickable(*control.control);
+}
+
 // The system's accessible object of a control, with the name, and for a
-// label its text as the description, answered here. Everything else goes
-// to the system's object where there is one.
-class NamedAccessible final : public IAccessible {
+// label with a name its text as the description, the role and the default
+// action answered here. Everything else goes to the system's object where
+// there is one.
+class ControlAccessible final : public IAccessible {
  public:
-  NamedAccessible(HWND hwnd, std::wstring name, bool text_describes)
-      : hwnd_(hwnd), name_(std::move(name)), text_describes_(text_describes) {
-    if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&inner_)))) {
+  explicit ControlAccessible(const NativeControl& control)
+      : hwnd_(control.hwnd),
+        parent_(control.window.hwnd),
+        id_(control.id),
+        name_(control.accessible_name),
+        is_label_(control.kind == ControlKind::Label),
+        text_describes_(is_label_ && !control.accessible_name.empty()),
+        role_(control.accessible_role),
+        clickable_(Clickable(control)) {
+    if (FAILED(CreateStdAccessibleObject(hwnd_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&inner_)))) {
       inner_ = nullptr;
     }
   }
@@ -56,8 +79,9 @@ class NamedAccessible final : public IAccessible {
 
   // IAccessible: what is answered here.
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (!IsSelf(child)) return Inner(&IAccessible::get_accName, child, name);
-    *name = SysAllocString(name_.c_str());
+    if (!IsSelf(child) || (name_.empty() && !is_label_)) return Inner(&IAccessible::get_accName, child, name);
+    // A label without a name of its own is called by its text.
+    *name = SysAllocString(name_.empty() ? WindowText(hwnd_).c_str() : name_.c_str());
     return *name != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -80,7 +104,10 @@ class NamedAccessible final : public IAccessible {
     return Inner(&IAccessible::get_accValue, child, value);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return Inner(&IAccessible::get_accRole, child, role);
+    if (!IsSelf(child) || role_ == 0) return Inner(&IAccessible::get_accRole, child, role);
+    role->vt = VT_I4;
+    role->lVal = role_;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     return Inner(&IAccessible::get_accState, child, state);
@@ -101,7 +128,9 @@ class NamedAccessible final : public IAccessible {
     return Inner(&IAccessible::get_accSelection, selected);
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-    return Inner(&IAccessible::get_accDefaultAction, child, action);
+    if (!IsSelf(child) || !clickable_) return Inner(&IAccessible::get_accDefaultAction, child, action);
+    *action = SysAllocString(kClickAction);
+    return *action != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
     return Inner(&IAccessible::accSelect, flags, child);
@@ -116,13 +145,17 @@ class NamedAccessible final : public IAccessible {
     return Inner(&IAccessible::accHitTest, x, y, child);
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    return Inner(&IAccessible::accDoDefaultAction, child);
+    if (!IsSelf(child) || !clickable_) return Inner(&IAccessible::accDoDefaultAction, child);
+    // Clicked once the reader's call has returned, as a mouse click is
+    // reported: the click may open a box.
+    PostMessageW(parent_, WM_COMMAND, MAKEWPARAM(id_, STN_CLICKED), reinterpret_cast<LPARAM>(hwnd_));
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~NamedAccessible() {
+  ~ControlAccessible() {
     if (inner_ != nullptr) inner_->Release();
   }
 
@@ -134,21 +167,50 @@ class NamedAccessible final : public IAccessible {
   }
 
   const HWND hwnd_;
+  const HWND parent_;
+  const int id_;
   const std::wstring name_;
+  const bool is_label_;
   const bool text_describes_;
+  const LONG role_;
+  const bool clickable_;
   IAccessible* inner_ = nullptr;
   LONG references_ = 1;
 };
 
 }  // namespace
 
+bool TellsMoreThanTheSystem(const NativeControl& control) {
+  return !control.accessible_name.empty() || control.accessible_role != 0 || Clickable(control);
+}
+
 LRESULT AnswerAccessibleObject(const NativeControl& control, WPARAM wparam) {
-  auto* accessible = new NamedAccessible(control.hwnd, control.accessible_name, control.kind == ControlKind::Label);
+  auto* accessible = new ControlAccessible(control);
   // Handed over as IUnknown, which every system can marshal; the reader
   // asks it for IAccessible. (Wine has no marshaller for IAccessible.)
   const LRESULT result = LresultFromObject(IID_IUnknown, wparam, static_cast<IAccessible*>(accessible));
   accessible->Release();
   return result;
+}
+
+void MakeLiveRegion(const NativeControl& label) {
+  // For UI Automation's readers; where the service is missing the name
+  // change below is all they get.
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
+                              reinterpret_cast<void**>(&services)))) {
+    return;
+  }
+  VARIANT polite{};
+  polite.vt = VT_I4;
+  polite.lVal = kLivePolite;
+  services->SetHwndProp(label.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty, polite);
+  services->Release();
+}
+
+void AnnounceChange(const NativeControl& label) {
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label.hwnd, OBJID_CLIENT, CHILDID_SELF);
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, label.hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace zarnik::ui::detail

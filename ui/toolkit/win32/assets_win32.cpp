@@ -36,10 +36,28 @@ struct StreamReleaser {
   void operator()(IStream* stream) const { stream->Release(); }
 };
 
+// The banner drawn nearest to the display's scale: at 96, 120, 144 or 192
+// dots per inch.
+int BannerFor(UINT dpi) {
+  struct Drawn {
+    UINT dpi;
+    int resource;
+  };
+  static constexpr Drawn kDrawn[] = {{96, ZARNIK_BANNER_GIF},
+                                     {120, ZARNIK_BANNER_GIF_125},
+                                     {144, ZARNIK_BANNER_GIF_150},
+                                     {192, ZARNIK_BANNER_GIF_200}};
+  const Drawn* best = &kDrawn[0];
+  for (const Drawn& drawn : kDrawn) {
+    const auto distance = [dpi](UINT other) { return other > dpi ? other - dpi : dpi - other; };
+    if (distance(drawn.dpi) < distance(best->dpi)) best = &drawn;
+  }
+  return best->resource;
+}
+
 // A resource's bytes as a stream that GDI+ can read.
-std::unique_ptr<IStream, StreamReleaser> ResourceStream(Asset asset) {
-  const HRSRC found =
-      FindResourceW(Instance(), MAKEINTRESOURCEW(ResourceOf(asset)), MAKEINTRESOURCEW(10));  // RT_RCDATA
+std::unique_ptr<IStream, StreamReleaser> ResourceStream(Asset asset, int resource) {
+  const HRSRC found = FindResourceW(Instance(), MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));  // RT_RCDATA
   const HGLOBAL loaded = found != nullptr ? LoadResource(Instance(), found) : nullptr;
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes == nullptr) Missing(asset);
@@ -77,20 +95,26 @@ IconHandle LoadIconAsset(Asset asset, int size) {
   return IconHandle(static_cast<HICON>(icon));
 }
 
-HCURSOR LoadCursorAsset(Asset asset) {
-  const HANDLE cursor =
-      LoadImageW(Instance(), MAKEINTRESOURCEW(ResourceOf(asset)), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+CursorHandle LoadCursorAsset(Asset asset, UINT dpi) {
+  // The cursor file holds the pointer drawn at several sizes; Windows
+  // takes the one nearest to the size asked for.
+  const int size = MulDiv(32, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+  const HANDLE cursor = LoadImageW(Instance(), MAKEINTRESOURCEW(ResourceOf(asset)), IMAGE_CURSOR, size, size, 0);
   if (cursor == nullptr) Missing(asset);
-  return static_cast<HCURSOR>(cursor);
+  return CursorHandle(static_cast<HCURSOR>(cursor));
 }
 
 GdiObject<HBITMAP> LoadBitmapAsset(Asset asset, UINT dpi) {
-  const auto stream = ResourceStream(asset);
+  if (asset != Asset::Banner) Missing(asset);
+  const auto stream = ResourceStream(asset, BannerFor(dpi));
   Gdiplus::Bitmap decoded(stream.get());
   if (decoded.GetLastStatus() != Gdiplus::Ok) Missing(asset);
-  // Its own size in pixels at 96 dots per inch, and as large at any other.
-  const int width = MulDiv(static_cast<int>(decoded.GetWidth()), static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-  const int height = MulDiv(static_cast<int>(decoded.GetHeight()), static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+  // Its own size in pixels at 96 dots per inch, and as large at any other:
+  // drawn so where it was drawn for the DPI, else scaled from the nearest.
+  constexpr int kWidth = 88;
+  constexpr int kHeight = 31;
+  const int width = MulDiv(kWidth, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+  const int height = MulDiv(kHeight, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
   Gdiplus::Bitmap scaled(width, height, PixelFormat32bppARGB);
   {
     Gdiplus::Graphics canvas(&scaled);

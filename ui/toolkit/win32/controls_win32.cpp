@@ -10,6 +10,7 @@
 
 #include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
+#include "ui/toolkit/contrast.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/win32/native.h"
 #include "ui/toolkit/window.h"
@@ -34,7 +35,7 @@ LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
   const auto& control = *reinterpret_cast<const NativeControl*>(data);
   switch (message) {
     case WM_GETOBJECT:
-      if (static_cast<LONG>(lparam) == OBJID_CLIENT && !control.accessible_name.empty()) {
+      if (static_cast<LONG>(lparam) == OBJID_CLIENT && detail::TellsMoreThanTheSystem(control)) {
         return detail::AnswerAccessibleObject(control, wparam);
       }
       break;
@@ -63,6 +64,7 @@ std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, cons
   detail::NativeWindow& window = owner.native();
   auto control = std::make_unique<NativeControl>(window, how.kind, spec.at);
   const int id = window.next_control_id++;
+  control->id = id;
   control->hwnd = CreateWindowExW(how.ex_style, how.window_class, Widen(how.text).c_str(),
                                   WS_CHILD | WS_VISIBLE | how.style, 0, 0, 0, 0, window.hwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::Instance(), nullptr);
@@ -156,6 +158,7 @@ void NativeControl::Layout() {
   }
   SetWindowPos(hwnd, nullptr, ToPixels(at.left, dpi), ToPixels(at.top, dpi), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  if (pointer_asset) pointer = LoadCursorAsset(*pointer_asset, dpi);
   auto old_font = std::move(font);
   if (font_choice) font = MakeFont(*font_choice, dpi);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : window.font.get()), TRUE);
@@ -214,9 +217,21 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
                     0, style.caption})) {
   NativeControl& label = native();
   label.centred = style.centred;
-  label.fore_color = style.fore_color;
+  if (style.fore_color) {
+    label.fore_color = LabelTextColour(
+        style, {detail::FromColorRef(GetSysColor(COLOR_BTNFACE)), detail::FromColorRef(GetSysColor(COLOR_BTNTEXT)),
+                detail::FromColorRef(GetSysColor(COLOR_HOTLIGHT))});
+  }
   if (style.font) label.font_choice = detail::FontChoice{Widen(style.font->face), style.font->points, style.font->bold};
-  if (style.mouse_pointer) label.pointer = detail::LoadCursorAsset(*style.mouse_pointer);
+  label.pointer_asset = style.mouse_pointer;
+  switch (style.role) {
+    case LabelRole::Link: label.accessible_role = ROLE_SYSTEM_LINK; break;
+    case LabelRole::Status:
+      label.accessible_role = ROLE_SYSTEM_STATUSBAR;
+      detail::MakeLiveRegion(label);
+      break;
+    case LabelRole::Text: break;
+  }
   Ready(*this);
 }
 
@@ -225,6 +240,7 @@ std::string Label::Caption() const { return Narrow(detail::WindowText(native().h
 void Label::SetCaption(std::string_view caption) {
   SetWindowTextW(native().hwnd, Widen(caption).c_str());
   CentreOneLine(native());
+  if (native().accessible_role == ROLE_SYSTEM_STATUSBAR) detail::AnnounceChange(native());
 }
 
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture)

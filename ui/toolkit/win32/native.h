@@ -26,6 +26,8 @@ namespace detail {
 inline int ToPixels(Twips twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
 
 inline COLORREF ToColorRef(Colour colour) { return RGB(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
+// COLORREF is 0x00BBGGRR too.
+inline Colour FromColorRef(COLORREF colour) { return static_cast<Colour>(colour & 0xFFFFFF); }
 
 struct GdiObjectDeleter {
   void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
@@ -37,6 +39,11 @@ struct IconDeleter {
   void operator()(HICON icon) const { DestroyIcon(icon); }
 };
 using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+struct CursorDeleter {
+  void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
+};
+using CursorHandle = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDeleter>;
 
 struct FontChoice {
   std::wstring face;
@@ -65,14 +72,17 @@ struct NativeControl {
   const Placement at;
   HWND hwnd = nullptr;
   Control* control = nullptr;    // told of clicks
+  int id = 0;                    // its WM_COMMAND identifier
   std::wstring accessible_name;  // "": the system's own name for the control
+  LONG accessible_role = 0;      // 0: the system's own role for the control
 
   // Labels.
   std::optional<Colour> fore_color;
   std::optional<FontChoice> font_choice;
   GdiObject<HFONT> font;
   bool centred = false;
-  HCURSOR pointer = nullptr;  // a shared resource
+  std::optional<Asset> pointer_asset;
+  CursorHandle pointer;  // made for the DPI
 
   // Pictures, made for the DPI.
   Asset picture = Asset::ProgramIcon;
@@ -118,9 +128,14 @@ bool RegisterDropTarget(NativeWindow& window);
 // The files of a shell drop, as the layer judges them.
 std::vector<DraggedItem> DroppedItems(HDROP drop);
 
-// The accessible object a screen reader asks a control with an accessible
-// name for, as the answer to WM_GETOBJECT.
+// Whether a screen reader is told more of the control than the system tells
+// (a name, a role, a click as its default action), and the accessible
+// object it is then given, as the answer to WM_GETOBJECT.
+bool TellsMoreThanTheSystem(const NativeControl& control);
 LRESULT AnswerAccessibleObject(const NativeControl& control, WPARAM wparam);
+// A status line made a live region, whose changes readers announce.
+void MakeLiveRegion(const NativeControl& label);
+void AnnounceChange(const NativeControl& label);
 
 // The program's state.
 HINSTANCE Instance();
@@ -152,7 +167,8 @@ void StopPictureDecoder(ULONG_PTR token);
 
 // The built-in pictures, from the program's resources.
 IconHandle LoadIconAsset(Asset asset, int size);
-HCURSOR LoadCursorAsset(Asset asset);
+// The pictures drawn for several scales as drawn nearest to `dpi`.
+CursorHandle LoadCursorAsset(Asset asset, UINT dpi);
 GdiObject<HBITMAP> LoadBitmapAsset(Asset asset, UINT dpi);
 SIZE BitmapSize(HBITMAP bitmap);
 

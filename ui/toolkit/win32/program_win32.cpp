@@ -11,6 +11,7 @@
 #include "engine/wide_text_windows.h"
 #include "ui/toolkit/backend.h"
 #include "ui/toolkit/program.h"
+#include "ui/toolkit/wait_cursor.h"
 #include "ui/toolkit/win32/native.h"
 
 namespace zarnik::ui {
@@ -111,6 +112,10 @@ void Dispatch(MSG& message) {
       Events::EnterPressed(window->owner)) {
     return;
   }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && window != nullptr &&
+      Events::HelpPressed(window->owner)) {
+    return;
+  }
   // Tab, Enter and Escape work as in a dialog box.
   if (window != nullptr && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
@@ -162,6 +167,12 @@ Toolkit::State::~State() {
   detail::StopPictureDecoder(gdiplus);
   if (com) CoUninitialize();
 }
+
+// Windows shows the cursor set until the next WM_SETCURSOR, which the busy
+// thread does not handle meanwhile.
+WaitCursor::WaitCursor() : previous_(reinterpret_cast<std::uintptr_t>(SetCursor(LoadCursorW(nullptr, IDC_WAIT)))) {}
+
+WaitCursor::~WaitCursor() { SetCursor(reinterpret_cast<HCURSOR>(previous_)); }
 
 void ShowErrorBox(std::string_view title, std::string_view text) {
   const HWND active = GetActiveWindow();

@@ -29,4 +29,43 @@ void ShowStartUpText(std::string_view title, std::string_view text, StartUpTextK
               MB_OK | (kind == StartUpTextKind::kInformation ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 
+namespace {
+
+// `argument` as CommandLineToArgvW reads it back: in double quotes, with a
+// quote escaped and the backslashes before a quote doubled.
+std::wstring Quoted(std::wstring_view argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L'"';
+}
+
+}  // namespace
+
+void StartWithMap(std::string_view map_path) {
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  // "--" keeps a name that begins with '-' a name.
+  std::wstring command_line = Quoted(self) + L" -- " + Quoted(Widen(map_path));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(self.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            "cannot start zarnik.exe for another map");
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+}
+
 }  // namespace zarnik::ui

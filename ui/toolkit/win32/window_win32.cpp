@@ -31,8 +31,8 @@ HBRUSH ColourControl(const NativeWindow& window, const NativeControl* control, H
 
 bool SetPointer(const NativeWindow& window, HWND child, LPARAM lparam) {
   const NativeControl* control = window.ControlOf(child);
-  if (control == nullptr || control->pointer == nullptr || LOWORD(lparam) != HTCLIENT) return false;
-  SetCursor(control->pointer);
+  if (control == nullptr || !control->pointer || LOWORD(lparam) != HTCLIENT) return false;
+  SetCursor(control->pointer.get());
   return true;
 }
 
@@ -113,7 +113,9 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
 NativeWindow::NativeWindow(Window& owner, const WindowSpec& spec)
     : owner(owner), width(spec.width), height(spec.height), icon_asset(spec.icon) {
   style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  ex_style = spec.border == BorderStyle::ToolWindow ? WS_EX_TOOLWINDOW : WS_EX_DLGMODALFRAME;
+  // A tool window has no taskbar button and no place in Alt+Tab unless it
+  // asks for them; the program's main window does.
+  ex_style = spec.border == BorderStyle::ToolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME;
   const HWND owner_window = spec.border == BorderStyle::Dialog ? HiddenOwner() : nullptr;
   CreateWindowExW(ex_style, WindowClassName(), Widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
                   owner_window, nullptr, Instance(), this);
