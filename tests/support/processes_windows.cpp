@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/path_text.h"
+#include "engine/windows_command_line.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -13,29 +14,6 @@ namespace {
 }
 
 std::wstring Wide(const std::string& utf8) { return PathFromText(utf8).native(); }
-
-// The quoting that CommandLineToArgvW and the C runtime undo: backslashes
-// count only in front of a double quote.
-void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!line.empty()) line += L' ';
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
 
 std::wstring EnvironmentBlock(const Environment& extra) {
   std::wstring block;
@@ -94,7 +72,10 @@ StartedProcess StartProcess(const std::vector<std::string>& argv, const Environm
 
 StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environment& extra) {
   std::wstring line;
-  for (const std::wstring& arg : argv) AppendQuoted(line, arg);
+  for (const std::wstring& arg : argv) {
+    if (!line.empty()) line += L' ';
+    line += windows_command_line::QuotedArgument(arg);
+  }
   std::wstring environment = EnvironmentBlock(extra);
 
   StartedProcess process{nullptr, OutputFile(), OutputFile()};

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/wide_text_windows.h"
+#include "engine/windows_command_line.h"
 #include "ui/toolkit/start_up.h"
 
 namespace zarnik::ui {
@@ -29,33 +30,12 @@ void ShowStartUpText(std::string_view title, std::string_view text, StartUpTextK
               MB_OK | (kind == StartUpTextKind::kInformation ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 
-namespace {
-
-// `argument` as CommandLineToArgvW reads it back: in double quotes, with a
-// quote escaped and the backslashes before a quote doubled.
-std::wstring Quoted(std::wstring_view argument) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(2 * backslashes, L'\\');
-  return quoted + L'"';
-}
-
-}  // namespace
-
 void StartWithMap(std::string_view map_path) {
+  using windows_command_line::QuotedArgument;
   std::wstring self(32768, L'\0');
   self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
   // "--" keeps a name that begins with '-' a name.
-  std::wstring command_line = Quoted(self) + L" -- " + Quoted(Widen(map_path));
+  std::wstring command_line = QuotedArgument(self) + L" -- " + QuotedArgument(Widen(map_path));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
