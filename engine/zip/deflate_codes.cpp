@@ -1,0 +1,87 @@
+#include "engine/zip/deflate_codes.h"
+
+#include <algorithm>
+
+namespace zarnik::zip {
+
+const LiteralLengths& FixedLiteralLengths() {
+  static const LiteralLengths lengths = [] {
+    LiteralLengths fixed{};
+    std::fill(fixed.begin(), fixed.begin() + 144, std::uint8_t{8});
+    std::fill(fixed.begin() + 144, fixed.begin() + 256, std::uint8_t{9});
+    std::fill(fixed.begin() + 256, fixed.begin() + 280, std::uint8_t{7});
+    std::fill(fixed.begin() + 280, fixed.end(), std::uint8_t{8});
+    return fixed;
+  }();
+  return lengths;
+}
+
+const DistanceLengths& FixedDistanceLengths() {
+  static const DistanceLengths lengths = [] {
+    DistanceLengths fixed{};
+    fixed.fill(5);
+    return fixed;
+  }();
+  return lengths;
+}
+
+unsigned LengthSymbol(unsigned length) {
+  if (length == 258) return 28;
+  auto above = std::upper_bound(kLengthBase.begin(), kLengthBase.end() - 1, length);
+  return static_cast<unsigned>(above - kLengthBase.begin()) - 1;
+}
+
+unsigned DistanceSymbol(unsigned distance) {
+  auto above = std::upper_bound(kDistanceBase.begin(), kDistanceBase.end(), distance);
+  return static_cast<unsigned>(above - kDistanceBase.begin()) - 1;
+}
+
+void CanonicalCodes(std::span<const std::uint8_t> lengths, std::span<std::uint16_t> codes) {
+  std::array<unsigned, kMaxCodeLength + 1> count{};
+  for (const std::uint8_t length : lengths) ++count[length];
+  count[0] = 0;
+  std::array<unsigned, kMaxCodeLength + 2> next{};
+  for (unsigned length = 1; length <= kMaxCodeLength; ++length) next[length + 1] = (next[length] + count[length]) << 1;
+  for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
+    const unsigned length = lengths[symbol];
+    if (length == 0) {
+      codes[symbol] = 0;
+      continue;
+    }
+    const unsigned code = next[length]++;
+    unsigned reversed = 0;
+    for (unsigned bit = 0; bit < length; ++bit) reversed |= ((code >> bit) & 1U) << (length - 1 - bit);
+    codes[symbol] = static_cast<std::uint16_t>(reversed);
+  }
+}
+
+bool AddSymbol(std::span<std::uint8_t> lengths, std::span<const std::uint32_t> uses, std::size_t symbol,
+               unsigned limit) {
+  // The room each code takes, in units of 2^-limit of the whole.
+  const std::uint32_t whole = std::uint32_t{1} << limit;
+  std::uint32_t taken = 0;
+  for (const std::uint8_t length : lengths) {
+    if (length != 0) taken += whole >> length;
+  }
+  if (taken < whole) {
+    unsigned length = 1;
+    while ((whole >> length) > whole - taken) ++length;
+    lengths[symbol] = static_cast<std::uint8_t>(length);
+    return true;
+  }
+  std::size_t cheapest = lengths.size();
+  for (std::size_t candidate = 0; candidate < lengths.size(); ++candidate) {
+    const unsigned length = lengths[candidate];
+    if (length == 0 || length >= limit) continue;
+    if (cheapest == lengths.size() || uses[candidate] < uses[cheapest] ||
+        (uses[candidate] == uses[cheapest] && length > lengths[cheapest])) {
+      cheapest = candidate;
+    }
+  }
+  if (cheapest == lengths.size()) return false;
+  ++lengths[cheapest];
+  lengths[symbol] = lengths[cheapest];
+  return true;
+}
+
+}  // namespace zarnik::zip

@@ -1,0 +1,44 @@
+#pragma once
+
+// Changes one byte near the start of a deflate stream's content without
+// recompressing it. A match reaches at most 32 KiB back, so the blocks that
+// begin more than that past the byte decode the same whatever it holds:
+// only the blocks before the first such boundary (the head) are written
+// again, from their own literals and matches with the byte changed, and the
+// rest of the original stream follows as it is, byte for byte.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "engine/zip/bit_reader.h"
+#include "engine/zip/byte_change.h"
+
+namespace zarnik::zip {
+
+struct SplicedStream {
+  std::string head;               // takes the place of the original's first `kept_from` bytes...
+  std::uint64_t kept_from = 0;    // ...and the original's bytes from here to its end follow unchanged
+  std::uint64_t compressed_size;  // of the new stream
+  std::uint32_t crc;              // of the new content
+};
+
+// Why a stream is recompressed instead.
+enum class SpliceFallback {
+  NoBoundaryPastWindow,  // the final block begins less than a window past the byte
+  HeadTooLong,           // the first boundary past the window is further in than the splice holds in memory
+  NotSpliceable,         // not valid deflate, or a block the splice cannot write again
+  CheckFailed,           // the new stream did not decode to the content with the byte changed
+};
+
+// The new stream for the deflate stream of `compressed_size` bytes that
+// `source` reads, whose content has `size` bytes and CRC-32 `crc`, once the
+// content's byte at `change.offset` is `change.value`. Before it is
+// returned, zlib inflates it beside the original through the splice point
+// and the first kept block, and the two must agree but for the byte. Reads
+// nothing past the head and that block, and holds at most the head in
+// memory (a limit of 1 MiB of content).
+std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
+                                                             std::uint64_t size, std::uint32_t crc, ByteChange change);
+
+}  // namespace zarnik::zip
