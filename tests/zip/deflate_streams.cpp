@@ -78,26 +78,24 @@ zip::StreamSource SourceOver(const std::string& stream) {
   };
 }
 
-std::string SpliceProblems(const std::string& stream, const std::string& content, zip::ByteChange change,
-                           std::string& spliced) {
-  const auto outcome = zip::SpliceByteChange(SourceOver(stream), stream.size(), content.size(), Crc32(content), change);
-  if (const auto* fallback = std::get_if<zip::SpliceFallback>(&outcome)) {
-    return "fell back (" + std::to_string(static_cast<int>(*fallback)) + ")";
+SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& content, zip::ByteChange change) {
+  const auto result = zip::SpliceByteChange(SourceOver(stream), stream.size(), content.size(), Crc32(content), change);
+  if (const auto* fallback = std::get_if<zip::SpliceFallback>(&result)) {
+    return {"fell back (" + std::to_string(static_cast<int>(*fallback)) + ")", {}, 0};
   }
-  const auto& result = std::get<zip::SplicedStream>(outcome);
-  if (result.kept_from > stream.size()) return "keeps bytes from past the stream's end";
-  spliced = result.head + stream.substr(result.kept_from);
+  const auto& spliced = std::get<zip::SplicedStream>(result);
+  if (spliced.kept_from > stream.size()) return {"keeps bytes from past the stream's end", {}, 0};
+  SpliceOutcome outcome{{}, spliced.head + stream.substr(spliced.kept_from), stream.size() - spliced.kept_from};
   std::string wanted = content;
   wanted[change.offset] = static_cast<char>(change.value);
-  std::string problems;
   try {
-    if (Inflate(spliced) != wanted) problems += "inflates to other content; ";
+    if (Inflate(outcome.stream) != wanted) outcome.problems += "inflates to other content; ";
   } catch (const std::exception& error) {
-    problems += std::string(error.what()) + "; ";
+    outcome.problems += std::string(error.what()) + "; ";
   }
-  if (result.crc != Crc32(wanted)) problems += "wrong CRC-32; ";
-  if (result.compressed_size != spliced.size()) problems += "wrong compressed size; ";
-  return problems;
+  if (spliced.crc != Crc32(wanted)) outcome.problems += "wrong CRC-32; ";
+  if (spliced.compressed_size != outcome.stream.size()) outcome.problems += "wrong compressed size; ";
+  return outcome;
 }
 
 }  // namespace zarnik::test

@@ -26,11 +26,15 @@ std::uint32_t Crc32(std::string_view bytes);
 // A source over a stream held in memory.
 zip::StreamSource SourceOver(const std::string& stream);
 
-// What is wrong with splicing `change` into `stream`, a stream of
-// `content`: "" when the splice applies and the new stream, head and kept
-// bytes together, inflates to the content with the byte changed, has the
-// CRC-32 and size the splice says. Sets `spliced` to the new stream.
-std::string SpliceProblems(const std::string& stream, const std::string& content, zip::ByteChange change,
-                           std::string& spliced);
+struct SpliceOutcome {
+  std::string problems;  // "" when all is right
+  std::string stream;    // the new stream, head and kept bytes together
+  std::size_t kept = 0;  // of its bytes, those that are the original's own
+};
+
+// Splices `change` into `stream`, a stream of `content`, and says what is
+// wrong: a fallback, or a new stream that does not inflate to the content
+// with the byte changed or lacks the CRC-32 and size the splice says.
+SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& content, zip::ByteChange change);
 
 }  // namespace zarnik::test

@@ -100,8 +100,7 @@ TEST_P(SpliceEdge, SplicesRightOrFallsBackForItsReason) {
     EXPECT_EQ(std::get<SpliceFallback>(outcome), *c.fallback);
   } else {
     ASSERT_EQ(Inflate(made.stream), made.content);
-    std::string spliced;
-    EXPECT_EQ(SpliceProblems(made.stream, made.content, kUpgrade, spliced), "");
+    EXPECT_EQ(SpliceAndCheck(made.stream, made.content, kUpgrade).problems, "");
   }
 }
 
