@@ -14,7 +14,7 @@ TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time 
 BUILD := build/default
 JOBS := $(shell nproc)
 FUZZ_BUILD := build/fuzz
-FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz map_header_fuzz
+FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz map_header_fuzz splice_fuzz
 FUZZ_SECONDS ?= 180
 
 .PHONY: run test bench build windows package build-packages packages clean fuzz fuzz-build fuzz-smoke

@@ -143,9 +143,13 @@ void BlockDecoder::ReadSymbols(DeflateBlock& block) {
     const unsigned distance = kDistanceBase[distance_symbol] + reader_.Read(kDistanceExtra[distance_symbol]);
     if (distance > content_.size()) throw DeflateError("a match reaches back before the start");
     Grow(length);
-    // Byte by byte: a match may copy what it writes itself.
     std::size_t from = content_.size() - distance;
-    for (unsigned i = 0; i < length; ++i) content_.push_back(content_[from++]);
+    if (distance >= length) {
+      content_.append(content_, from, length);
+    } else {
+      // Byte by byte: the match copies what it writes itself.
+      for (unsigned i = 0; i < length; ++i) content_.push_back(content_[from++]);
+    }
     block.tokens.push_back({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
   }
 }

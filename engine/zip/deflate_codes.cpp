@@ -48,10 +48,13 @@ void CanonicalCodes(std::span<const std::uint8_t> lengths, std::span<std::uint16
       codes[symbol] = 0;
       continue;
     }
-    const unsigned code = next[length]++;
-    unsigned reversed = 0;
-    for (unsigned bit = 0; bit < length; ++bit) reversed |= ((code >> bit) & 1U) << (length - 1 - bit);
-    codes[symbol] = static_cast<std::uint16_t>(reversed);
+    // The code's bits reversed in all 16 places, then moved down to its length.
+    unsigned code = next[length]++;
+    code = ((code & 0x5555) << 1) | ((code >> 1) & 0x5555);
+    code = ((code & 0x3333) << 2) | ((code >> 2) & 0x3333);
+    code = ((code & 0x0f0f) << 4) | ((code >> 4) & 0x0f0f);
+    code = ((code & 0x00ff) << 8) | ((code >> 8) & 0x00ff);
+    codes[symbol] = static_cast<std::uint16_t>(code >> (16 - length));
   }
 }
 
