@@ -15,6 +15,16 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 BitReader::BitReader(const StreamSource& source, std::uint64_t size) : source_(source), size_(size) {}
 
 void BitReader::Refill() {
+  if (chunk_end_ - chunk_at_ >= 8) {
+    // Eight bytes at once, of which those that fit are kept.
+    std::uint64_t word = 0;
+    for (std::size_t i = 8; i-- > 0;) word = word << 8 | static_cast<unsigned char>(chunk_[chunk_at_ + i]);
+    const unsigned taken = (63 - held_) / 8;
+    held_ += taken * 8;
+    chunk_at_ += taken;
+    bits_ = (bits_ | word << (held_ - taken * 8)) & ((std::uint64_t{1} << held_) - 1);
+    return;
+  }
   while (held_ <= 56) {
     if (chunk_at_ == chunk_end_) {
       if (next_offset_ >= size_) return;

@@ -25,15 +25,43 @@ const DistanceLengths& FixedDistanceLengths() {
   return lengths;
 }
 
-unsigned LengthSymbol(unsigned length) {
-  if (length == 258) return 28;
-  auto above = std::upper_bound(kLengthBase.begin(), kLengthBase.end() - 1, length);
-  return static_cast<unsigned>(above - kLengthBase.begin()) - 1;
+namespace {
+
+// Each length's symbol, and each distance's: directly up to 256, by its
+// 128th part above, as in zlib's deflate.
+struct SymbolTables {
+  std::array<std::uint8_t, 259> length{};
+  std::array<std::uint8_t, 256> near{};
+  std::array<std::uint8_t, 256> far{};
+};
+
+const SymbolTables& Tables() {
+  static const SymbolTables tables = [] {
+    SymbolTables made;
+    for (unsigned symbol = 0; symbol + 1 < kLengthBase.size(); ++symbol) {
+      for (unsigned length = kLengthBase[symbol]; length < kLengthBase[symbol + 1]; ++length) {
+        made.length[length] = static_cast<std::uint8_t>(symbol);
+      }
+    }
+    made.length[258] = 28;
+    for (unsigned symbol = 0; symbol < kDistanceBase.size(); ++symbol) {
+      const unsigned end = kDistanceBase[symbol] + (1U << kDistanceExtra[symbol]);
+      for (unsigned distance = kDistanceBase[symbol]; distance < end; ++distance) {
+        if (distance <= 256) made.near[distance - 1] = static_cast<std::uint8_t>(symbol);
+        if (distance > 256) made.far[(distance - 1) >> 7] = static_cast<std::uint8_t>(symbol);
+      }
+    }
+    return made;
+  }();
+  return tables;
 }
 
+}  // namespace
+
+unsigned LengthSymbol(unsigned length) { return Tables().length[length]; }
+
 unsigned DistanceSymbol(unsigned distance) {
-  auto above = std::upper_bound(kDistanceBase.begin(), kDistanceBase.end(), distance);
-  return static_cast<unsigned>(above - kDistanceBase.begin()) - 1;
+  return distance <= 256 ? Tables().near[distance - 1] : Tables().far[(distance - 1) >> 7];
 }
 
 void CanonicalCodes(std::span<const std::uint8_t> lengths, std::span<std::uint16_t> codes) {

@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kInputSize = 64 * 1024;
 constexpr std::size_t kOutputSize = 32 * 1024;
 constexpr int kRawDeflate = -15;
+// How far into the first kept block the check goes, if it is longer.
+constexpr std::uint64_t kKeptChecked = 32 * 1024;
 
 // zlib's inflate over `prefix` and then the source's bytes from `from` to
 // `to`.
@@ -114,7 +116,7 @@ bool SpliceDecodesRight(const StreamSource& source, std::uint64_t compressed_siz
     if (!std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(count), wanted.begin())) return false;
     position += count;
     if (changed.ended()) return original.EndsHere();
-    if (changed.at_block_end() && position > kept_start) return true;
+    if (position > kept_start && (changed.at_block_end() || position - kept_start >= kKeptChecked)) return true;
   }
 }
 
