@@ -90,30 +90,9 @@ void WriteDynamicHeader(const DeflateBlock& block, BitWriter& out) {
 }
 
 void WriteTokens(const DeflateBlock& block, BitWriter& out) {
-  std::array<std::uint16_t, kLiteralSymbols> literal_codes{};
-  std::array<std::uint16_t, kDistanceSymbols> distance_codes{};
-  CanonicalCodes(block.literal_lengths, literal_codes);
-  CanonicalCodes(block.distance_lengths, distance_codes);
-  const auto put = [&](unsigned symbol) {
-    const unsigned length = block.literal_lengths[symbol];
-    if (length == 0) throw DeflateError("a block's code has no code for a symbol it is to write");
-    out.Put(literal_codes[symbol], length);
-  };
-  for (const Token& token : block.tokens) {
-    if (token.distance == 0) {
-      put(token.length);
-      continue;
-    }
-    const unsigned length_symbol = LengthSymbol(token.length);
-    put(257 + length_symbol);
-    out.Put(token.length - kLengthBase[length_symbol], kLengthExtra[length_symbol]);
-    const unsigned distance_symbol = DistanceSymbol(token.distance);
-    const unsigned distance_length = block.distance_lengths[distance_symbol];
-    if (distance_length == 0) throw DeflateError("a block's code has no code for a distance it is to write");
-    out.Put(distance_codes[distance_symbol], distance_length);
-    out.Put(token.distance - kDistanceBase[distance_symbol], kDistanceExtra[distance_symbol]);
-  }
-  put(kEndOfBlock);
+  const TokenWriter writer(block);
+  for (const Token& token : block.tokens) writer.Write(token, out);
+  writer.WriteEnd(out);
 }
 
 // An empty dynamic block of 99 bits: literal 0 with a one-bit code, literal
@@ -139,6 +118,44 @@ const DeflateBlock& OddEmptyBlock() {
 }
 
 }  // namespace
+
+TokenWriter::TokenWriter(const DeflateBlock& block) : block_(block) {
+  CanonicalCodes(block.literal_lengths, literal_codes_);
+  CanonicalCodes(block.distance_lengths, distance_codes_);
+}
+
+bool TokenWriter::CanWrite(const Token& token) const {
+  if (token.distance == 0) return block_.literal_lengths[token.length] != 0;
+  return block_.literal_lengths[257 + LengthSymbol(token.length)] != 0 &&
+         block_.distance_lengths[DistanceSymbol(token.distance)] != 0;
+}
+
+unsigned TokenWriter::Cost(const Token& token) const {
+  if (token.distance == 0) return block_.literal_lengths[token.length];
+  const unsigned length_symbol = LengthSymbol(token.length);
+  const unsigned distance_symbol = DistanceSymbol(token.distance);
+  return block_.literal_lengths[257 + length_symbol] + kLengthExtra[length_symbol] +
+         block_.distance_lengths[distance_symbol] + kDistanceExtra[distance_symbol];
+}
+
+void TokenWriter::Write(const Token& token, BitWriter& out) const {
+  if (!CanWrite(token)) throw DeflateError("a block's code has no code for a token it is to write");
+  if (token.distance == 0) {
+    out.Put(literal_codes_[token.length], block_.literal_lengths[token.length]);
+    return;
+  }
+  const unsigned length_symbol = LengthSymbol(token.length);
+  out.Put(literal_codes_[257 + length_symbol], block_.literal_lengths[257 + length_symbol]);
+  out.Put(token.length - kLengthBase[length_symbol], kLengthExtra[length_symbol]);
+  const unsigned distance_symbol = DistanceSymbol(token.distance);
+  out.Put(distance_codes_[distance_symbol], block_.distance_lengths[distance_symbol]);
+  out.Put(token.distance - kDistanceBase[distance_symbol], kDistanceExtra[distance_symbol]);
+}
+
+void TokenWriter::WriteEnd(BitWriter& out) const {
+  if (block_.literal_lengths[kEndOfBlock] == 0) throw DeflateError("a block's code has no end of block");
+  out.Put(literal_codes_[kEndOfBlock], block_.literal_lengths[kEndOfBlock]);
+}
 
 void WriteBlock(const DeflateBlock& block, std::string_view stored, bool new_header, BitWriter& out) {
   switch (block.kind) {

@@ -12,18 +12,19 @@ namespace {
 
 class Rewriter {
  public:
-  Rewriter(std::string_view content, ByteChange change) : content_(content), change_(change) {}
+  Rewriter(std::string_view content, ByteChange change, std::vector<Token>& out)
+      : content_(content), change_(change), out_(out) {}
 
   void Literal(std::uint64_t at) {
     const auto value = at == change_.offset ? change_.value : static_cast<unsigned char>(content_[at]);
-    tokens_.push_back({value, 0});
+    out_.push_back({value, 0});
   }
 
   // The bytes from `from` to `to` as one match at `distance` where they are
   // at least 3, else as literals.
   void Copy(std::uint64_t from, std::uint64_t to, std::uint16_t distance) {
     if (to - from >= 3) {
-      tokens_.push_back({static_cast<std::uint16_t>(to - from), distance});
+      out_.push_back({static_cast<std::uint16_t>(to - from), distance});
       return;
     }
     for (; from < to; ++from) Literal(from);
@@ -41,12 +42,10 @@ class Rewriter {
     Copy(piece, at + token.length, token.distance);
   }
 
-  std::vector<Token>& tokens() { return tokens_; }
-
  private:
   std::string_view content_;
   ByteChange change_;
-  std::vector<Token> tokens_;
+  std::vector<Token>& out_;
 };
 
 // zlib's operator that moves a CRC past `count` more bytes. zlib takes the
@@ -63,13 +62,23 @@ uLong ShiftPast(std::uint64_t count) {
   return shift;
 }
 
-bool Touches(std::uint64_t at, const Token& token, std::uint64_t offset) {
+}  // namespace
+
+bool TouchesByte(std::uint64_t at, const Token& token, std::uint64_t offset) {
   if (token.distance == 0) return at == offset;
   const auto inside = [&](std::uint64_t first) { return first <= offset && offset < first + token.length; };
   return inside(at) || inside(at - token.distance);
 }
 
-}  // namespace
+void RewriteToken(std::uint64_t at, const Token& token, std::string_view content, ByteChange change,
+                  std::vector<Token>& out) {
+  Rewriter rewriter(content, change, out);
+  if (token.distance == 0) {
+    rewriter.Literal(at);
+  } else {
+    rewriter.Match(at, token);
+  }
+}
 
 bool ApplyByteChange(DeflateBlock& block, std::string_view content, ByteChange change) {
   // A block that ends before the byte, or begins more than a window past
@@ -80,24 +89,22 @@ bool ApplyByteChange(DeflateBlock& block, std::string_view content, ByteChange c
   bool touched = false;
   std::uint64_t at = block.start;
   for (const Token& token : block.tokens) {
-    touched = touched || Touches(at, token, change.offset);
+    touched = touched || TouchesByte(at, token, change.offset);
     at += token.distance == 0 ? 1 : token.length;
   }
   if (!touched) return false;
 
-  Rewriter rewriter(content, change);
+  std::vector<Token> rewritten;
   at = block.start;
   for (const Token& token : block.tokens) {
-    if (!Touches(at, token, change.offset)) {
-      rewriter.tokens().push_back(token);
-    } else if (token.distance == 0) {
-      rewriter.Literal(at);
+    if (TouchesByte(at, token, change.offset)) {
+      RewriteToken(at, token, content, change, rewritten);
     } else {
-      rewriter.Match(at, token);
+      rewritten.push_back(token);
     }
     at += token.distance == 0 ? 1 : token.length;
   }
-  block.tokens = std::move(rewriter.tokens());
+  block.tokens = std::move(rewritten);
 
   if (block.kind == BlockKind::Fixed) return false;
   std::array<std::uint32_t, kLiteralSymbols> uses{};

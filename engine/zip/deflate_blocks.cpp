@@ -1,7 +1,6 @@
 #include "engine/zip/deflate_blocks.h"
 
 #include "engine/zip/deflate_error.h"
-#include "engine/zip/huffman_decoder.h"
 
 namespace zarnik::zip {
 namespace {
@@ -34,6 +33,16 @@ void BlockDecoder::Grow(std::size_t count) {
 }
 
 void BlockDecoder::Next(DeflateBlock& block) {
+  Begin(block);
+  if (block.kind != BlockKind::Stored) {
+    while (NextToken(block)) {
+    }
+  }
+  block.end_bit = reader_.position();
+  block.end = content_.size();
+}
+
+void BlockDecoder::Begin(DeflateBlock& block) {
   block.start_bit = reader_.position();
   block.start = content_.size();
   block.final = reader_.Read(1) == 1;
@@ -43,7 +52,7 @@ void BlockDecoder::Next(DeflateBlock& block) {
     case kStoredKind:
       block.kind = BlockKind::Stored;
       ReadStored();
-      break;
+      return;
     case kFixedKind:
       block.kind = BlockKind::Fixed;
       // All 288 and 32 codes, so that the codes are complete; the last two
@@ -52,17 +61,15 @@ void BlockDecoder::Next(DeflateBlock& block) {
       block.distance_count = kDistanceSymbols;
       block.literal_lengths = FixedLiteralLengths();
       block.distance_lengths = FixedDistanceLengths();
-      ReadSymbols(block);
       break;
     case kDynamicKind:
       block.kind = BlockKind::Dynamic;
       ReadDynamicHeader(block);
-      ReadSymbols(block);
       break;
     default: throw DeflateError("a block has the reserved kind 3");
   }
-  block.end_bit = reader_.position();
-  block.end = content_.size();
+  literals_.Build(std::span(block.literal_lengths.data(), block.literal_count), true);
+  distances_.Build(std::span(block.distance_lengths.data(), block.distance_count), true);
 }
 
 void BlockDecoder::ReadStored() {
@@ -121,37 +128,32 @@ void BlockDecoder::ReadDynamicHeader(DeflateBlock& block) {
   if (block.literal_lengths[kEndOfBlock] == 0) throw DeflateError("a block has no code for its end");
 }
 
-void BlockDecoder::ReadSymbols(DeflateBlock& block) {
-  HuffmanDecoder literals;
-  HuffmanDecoder distances;
-  literals.Build(std::span(block.literal_lengths.data(), block.literal_count), true);
-  distances.Build(std::span(block.distance_lengths.data(), block.distance_count), true);
-  for (;;) {
-    const unsigned symbol = literals.Decode(reader_);
-    if (symbol < 256) {
-      Grow(1);
-      content_.push_back(static_cast<char>(symbol));
-      block.tokens.push_back({static_cast<std::uint16_t>(symbol), 0});
-      continue;
-    }
-    if (symbol == kEndOfBlock) return;
-    const unsigned length_symbol = symbol - 257;
-    if (length_symbol >= kLengthBase.size()) throw DeflateError("a block has an undefined length code");
-    const unsigned length = kLengthBase[length_symbol] + reader_.Read(kLengthExtra[length_symbol]);
-    const unsigned distance_symbol = distances.Decode(reader_);
-    if (distance_symbol >= kDistanceBase.size()) throw DeflateError("a block has an undefined distance code");
-    const unsigned distance = kDistanceBase[distance_symbol] + reader_.Read(kDistanceExtra[distance_symbol]);
-    if (distance > content_.size()) throw DeflateError("a match reaches back before the start");
-    Grow(length);
-    std::size_t from = content_.size() - distance;
-    if (distance >= length) {
-      content_.append(content_, from, length);
-    } else {
-      // Byte by byte: the match copies what it writes itself.
-      for (unsigned i = 0; i < length; ++i) content_.push_back(content_[from++]);
-    }
-    block.tokens.push_back({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+bool BlockDecoder::NextToken(DeflateBlock& block) {
+  const unsigned symbol = literals_.Decode(reader_);
+  if (symbol < 256) {
+    Grow(1);
+    content_.push_back(static_cast<char>(symbol));
+    block.tokens.push_back({static_cast<std::uint16_t>(symbol), 0});
+    return true;
   }
+  if (symbol == kEndOfBlock) return false;
+  const unsigned length_symbol = symbol - 257;
+  if (length_symbol >= kLengthBase.size()) throw DeflateError("a block has an undefined length code");
+  const unsigned length = kLengthBase[length_symbol] + reader_.Read(kLengthExtra[length_symbol]);
+  const unsigned distance_symbol = distances_.Decode(reader_);
+  if (distance_symbol >= kDistanceBase.size()) throw DeflateError("a block has an undefined distance code");
+  const unsigned distance = kDistanceBase[distance_symbol] + reader_.Read(kDistanceExtra[distance_symbol]);
+  if (distance > content_.size()) throw DeflateError("a match reaches back before the start");
+  Grow(length);
+  std::size_t from = content_.size() - distance;
+  if (distance >= length) {
+    content_.append(content_, from, length);
+  } else {
+    // Byte by byte: the match copies what it writes itself.
+    for (unsigned i = 0; i < length; ++i) content_.push_back(content_[from++]);
+  }
+  block.tokens.push_back({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+  return true;
 }
 
 }  // namespace zarnik::zip

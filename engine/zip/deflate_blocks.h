@@ -11,6 +11,7 @@
 #include "engine/zip/bit_reader.h"
 #include "engine/zip/bit_writer.h"
 #include "engine/zip/deflate_codes.h"
+#include "engine/zip/huffman_decoder.h"
 
 namespace zarnik::zip {
 
@@ -52,16 +53,23 @@ class BlockDecoder {
   // valid deflate; the caller stops after the final block.
   void Next(DeflateBlock& block);
 
+  // The same in steps: the block's header (and a stored block's bytes),
+  // then for a coded block one token at a time, false at its end, after
+  // which block.end_bit and block.end are not set.
+  void Begin(DeflateBlock& block);
+  bool NextToken(DeflateBlock& block);
+
   // Everything decoded so far.
   const std::string& content() const { return content_; }
 
  private:
   void ReadStored();
   void ReadDynamicHeader(DeflateBlock& block);
-  void ReadSymbols(DeflateBlock& block);
   void Grow(std::size_t count);
 
   BitReader& reader_;
+  HuffmanDecoder literals_;
+  HuffmanDecoder distances_;
   std::size_t content_limit_;
   std::string content_;
 };

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/case_name.h"
@@ -67,7 +69,7 @@ std::string SizeProblem(const std::string& before, const std::string& after) {
   return "size " + std::to_string(before.size()) + " became " + std::to_string(after.size());
 }
 
-TEST(SpliceOnShippedMaps, EveryMapUpgradesAndRevertsToItsOwnBytesFromTheSplicePointOn) {
+TEST(SpliceOnShippedMaps, EveryMapUpgradesAndRevertsKeepingTheOriginalsBytesPastTheHeads) {
   ASSERT_GE(ShippedMaps().size(), 60U);
   for (const ShippedMap& map : ShippedMaps()) {
     SCOPED_TRACE(map.name);
@@ -80,7 +82,11 @@ TEST(SpliceOnShippedMaps, EveryMapUpgradesAndRevertsToItsOwnBytesFromTheSplicePo
     upgraded_content[4] = '/';
     const SpliceOutcome reverted = SpliceAndCheck(upgraded.stream, upgraded_content, kRevert);
     ASSERT_EQ(reverted.problems, "");
-    EXPECT_TRUE(reverted.stream.ends_with(map.stream.substr(map.stream.size() - upgraded.kept)));
+    EXPECT_EQ(SizeProblem(map.stream, reverted.stream), "");
+    // Both kept what follows their heads, so the shorter of the two tails is
+    // the original's own.
+    const std::size_t kept = std::min(upgraded.kept, reverted.kept);
+    EXPECT_TRUE(reverted.stream.ends_with(std::string_view(map.stream).substr(map.stream.size() - kept)));
   }
 }
 

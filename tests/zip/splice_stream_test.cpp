@@ -123,10 +123,17 @@ const EdgeCase kEdgeCases[] = {
     {"the_first_boundary_exactly_a_window_past_the_byte", [] { return MatchAtTheFarthest(32'773); }, {}},
     {"no_code_for_the_new_literal", [] { return Deflated(Text(200'000), 9, Z_DEFAULT_STRATEGY, {40'000}); }, {}},
     {"no_code_for_the_new_literal_huffman_only", [] { return Deflated(Text(200'000), 9, Z_HUFFMAN_ONLY, {}); }, {}},
-    {"the_only_boundary_before_the_window",
+    {"no_boundary_past_the_window_patched_in_its_block",
      [] {
        return Deflated(MapLike(300'000, [](std::size_t at) { return "abcdefgh"[at % 8]; }), 9, Z_DEFAULT_STRATEGY,
                        {1'000});
+     },
+     {}},
+    {"no_boundary_past_the_window_and_no_code_for_the_new_literal",
+     [] {
+       std::string content = Text(20'000);
+       while (content.size() < 300'000) content += "abcdefgh";
+       return Deflated(content, 9, Z_DEFAULT_STRATEGY, {20'000});
      },
      SpliceFallback::NoBoundaryPastWindow},
     {"a_small_map", [] { return Deflated(Random(20'000), 9, Z_DEFAULT_STRATEGY, {}); },
