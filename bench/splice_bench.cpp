@@ -90,6 +90,7 @@ const Map& OneMap() {
 
 StreamSource SourceOver(const std::string& stream) {
   return [&stream](std::span<char> buffer, std::uint64_t offset) -> std::size_t {
+    if (offset >= stream.size()) return 0;
     const std::size_t count = std::min<std::size_t>(buffer.size(), stream.size() - offset);
     std::memcpy(buffer.data(), stream.data() + offset, count);
     return count;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace zarnik::zip {
@@ -14,15 +13,14 @@ namespace {
 constexpr std::size_t kInputSize = 64 * 1024;
 constexpr std::size_t kOutputSize = 32 * 1024;
 constexpr int kRawDeflate = -15;
-// How far into the first kept block the check goes, if it is longer.
+// How far past the point where the kept bits decode as in the original the
+// check goes, unless a block ends first.
 constexpr std::uint64_t kKeptChecked = 32 * 1024;
 
-// zlib's inflate over `prefix` and then the source's bytes from `from` to
-// `to`.
+// zlib's inflate over the bytes of a source.
 class Inflater {
  public:
-  Inflater(std::string_view prefix, const StreamSource& source, std::uint64_t from, std::uint64_t to)
-      : prefix_(prefix), source_(source), next_(from), end_(to), input_(kInputSize) {
+  Inflater(const StreamSource& source, std::uint64_t size) : source_(source), end_(size), input_(kInputSize) {
     if (inflateInit2(&stream_, kRawDeflate) != Z_OK) throw std::bad_alloc();
   }
   ~Inflater() { inflateEnd(&stream_); }
@@ -42,7 +40,7 @@ class Inflater {
       return true;
     }
     if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    if (status == Z_BUF_ERROR) return stream_.avail_in != 0 || next_ < end_ || !prefix_.empty();
+    if (status == Z_BUF_ERROR) return stream_.avail_in != 0 || next_ < end_;
     return status == Z_OK;
   }
 
@@ -68,14 +66,8 @@ class Inflater {
   bool at_block_end() const { return (stream_.data_type & 128) != 0; }
 
  private:
-  // False when nothing is left to read.
+  // False when the source fails to give what it has.
   bool Refill() {
-    if (!prefix_.empty()) {
-      stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(prefix_.data()));
-      stream_.avail_in = static_cast<uInt>(prefix_.size());
-      prefix_ = {};
-      return true;
-    }
     if (next_ >= end_) return true;  // inflate says whether it needed more
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(end_ - next_, input_.size()));
     if (source_(std::span(input_.data(), want), next_) != want) return false;
@@ -85,9 +77,8 @@ class Inflater {
     return true;
   }
 
-  std::string_view prefix_;
   const StreamSource& source_;
-  std::uint64_t next_;
+  std::uint64_t next_ = 0;
   std::uint64_t end_;
   std::vector<char> input_;
   z_stream stream_{};
@@ -97,10 +88,10 @@ class Inflater {
 
 }  // namespace
 
-bool SpliceDecodesRight(const StreamSource& source, std::uint64_t compressed_size, const SplicedStream& spliced,
-                        ByteChange change, std::uint64_t kept_start) {
-  Inflater changed(spliced.head, source, spliced.kept_from, compressed_size);
-  Inflater original({}, source, 0, compressed_size);
+bool SpliceDecodesRight(const StreamSource& original, std::uint64_t original_size, const StreamSource& spliced,
+                        std::uint64_t spliced_size, ByteChange change, std::uint64_t kept_content) {
+  Inflater changed(spliced, spliced_size);
+  Inflater before(original, original_size);
   std::vector<char> got(kOutputSize);
   std::vector<char> wanted(kOutputSize);
   std::uint64_t position = 0;
@@ -109,14 +100,14 @@ bool SpliceDecodesRight(const StreamSource& source, std::uint64_t compressed_siz
   for (;;) {
     if (!changed.Step(got, Z_BLOCK)) return false;
     const std::size_t count = changed.produced();
-    if (!original.Fill(std::span(wanted.data(), count))) return false;
+    if (!before.Fill(std::span(wanted.data(), count))) return false;
     if (change.offset >= position && change.offset - position < count) {
       wanted[change.offset - position] = static_cast<char>(change.value);
     }
     if (!std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(count), wanted.begin())) return false;
     position += count;
-    if (changed.ended()) return original.EndsHere();
-    if (position > kept_start && (changed.at_block_end() || position - kept_start >= kKeptChecked)) return true;
+    if (changed.ended()) return before.EndsHere();
+    if (position > kept_content && (changed.at_block_end() || position - kept_content >= kKeptChecked)) return true;
   }
 }
 

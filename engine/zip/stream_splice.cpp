@@ -1,10 +1,31 @@
 #include "engine/zip/stream_splice.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/zip/block_patch.h"
 #include "engine/zip/head_rewrite.h"
 #include "engine/zip/splice_check.h"
 
 namespace zarnik::zip {
+namespace {
+
+// The new stream as it will be written: the head, then the original's
+// bytes from `kept_from` on.
+StreamSource JoinedSource(const SplicedStream& spliced, const StreamSource& original) {
+  return [&spliced, &original](std::span<char> buffer, std::uint64_t offset) -> std::size_t {
+    std::size_t done = 0;
+    if (offset < spliced.head.size()) {
+      done = std::min<std::size_t>(buffer.size(), spliced.head.size() - static_cast<std::size_t>(offset));
+      std::memcpy(buffer.data(), spliced.head.data() + offset, done);
+    }
+    if (done == buffer.size()) return done;
+    const std::uint64_t from = spliced.kept_from + (offset + done - spliced.head.size());
+    return done + original(buffer.subspan(done), from);
+  };
+}
+
+}  // namespace
 
 std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
                                                              std::uint64_t size, std::uint32_t crc, ByteChange change) {
@@ -34,7 +55,9 @@ std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource&
   }
   spliced.compressed_size = spliced.head.size() + (compressed_size - spliced.kept_from);
   spliced.crc = CrcAfterByteChange(crc, size, change.offset, head.old_value, change.value);
-  if (!SpliceDecodesRight(source, compressed_size, spliced, change, head.kept_content)) {
+  spliced.kept_content = head.kept_content;
+  if (!SpliceDecodesRight(source, compressed_size, JoinedSource(spliced, source), spliced.compressed_size, change,
+                          spliced.kept_content)) {
     return SpliceFallback::CheckFailed;
   }
   return spliced;

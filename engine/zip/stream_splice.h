@@ -21,6 +21,9 @@ struct SplicedStream {
   std::uint64_t kept_from = 0;    // ...and the original's bytes from here to its end follow unchanged
   std::uint64_t compressed_size;  // of the new stream
   std::uint32_t crc;              // of the new content
+  // Where in the content the kept bytes decode as in the original whatever
+  // the byte holds, for SpliceDecodesRight on the stream as written.
+  std::uint64_t kept_content;
 };
 
 // Why a stream is recompressed instead.
@@ -34,10 +37,11 @@ enum class SpliceFallback {
 // The new stream for the deflate stream of `compressed_size` bytes that
 // `source` reads, whose content has `size` bytes and CRC-32 `crc`, once the
 // content's byte at `change.offset` is `change.value`. Before it is
-// returned, zlib inflates it beside the original through the splice point
-// and the first kept block, and the two must agree but for the byte. Reads
-// nothing past the head and that block, and holds at most the head in
-// memory (a limit of 1 MiB of content).
+// returned, SpliceDecodesRight checks it with zlib against the original.
+// Reads the stream up to a little past the head and holds at most the head
+// in memory (a few hundred bytes mostly, at most 1 MiB of content and its
+// tokens when the head's blocks are written again). Exceptions of
+// `source` pass through.
 std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
                                                              std::uint64_t size, std::uint32_t crc, ByteChange change);
 

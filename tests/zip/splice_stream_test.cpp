@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "engine/zip/block_encoder.h"
+#include "engine/zip/splice_check.h"
 #include "engine/zip/stream_splice.h"
 #include "support/case_name.h"
 #include "zip/deflate_streams.h"
@@ -159,6 +160,40 @@ const EdgeCase kEdgeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, SpliceEdge, testing::ValuesIn(kEdgeCases), CaseName());
+
+// The check as the archive's writer runs it on the stream it wrote, read
+// back: a written stream passes, one with a bit changed in the head or in
+// the kept bytes it covers fails.
+TEST(SpliceCheck, PassesTheStreamAsSplicedAndFailsOneChangedWhereItLooks) {
+  std::mt19937 random(15);
+  const std::string content =
+      MapLike(200'000, [&](std::size_t at) { return "lump face /brush"[(at + random() % 3) % 16]; });
+  const std::string original = Deflate(content, 9, Z_DEFAULT_STRATEGY);
+  const auto outcome =
+      zip::SpliceByteChange(SourceOver(original), original.size(), content.size(), Crc32(content), kUpgrade);
+  ASSERT_TRUE(std::holds_alternative<zip::SplicedStream>(outcome));
+  const auto& spliced = std::get<zip::SplicedStream>(outcome);
+  const std::string written = spliced.head + original.substr(spliced.kept_from);
+
+  const struct {
+    const char* name;
+    std::size_t flipped;  // arrange: the byte of the written stream with a bit changed, or none
+    bool passes;          // check
+  } cases[] = {
+      {"as written", std::string::npos, true},
+      {"in the head", spliced.head.size() / 2, false},
+      {"in the first kept byte", spliced.head.size(), false},
+      {"in the kept bytes, within a window of the byte", spliced.head.size() + 2'000, false},
+  };
+  for (const auto& c : cases) {
+    std::string read_back = written;
+    if (c.flipped != std::string::npos) read_back[c.flipped] = static_cast<char>(read_back[c.flipped] ^ 0x10);
+    EXPECT_EQ(zip::SpliceDecodesRight(SourceOver(original), original.size(), SourceOver(read_back), read_back.size(),
+                                      kUpgrade, spliced.kept_content),
+              c.passes)
+        << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace zarnik::test
