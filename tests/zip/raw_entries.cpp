@@ -68,7 +68,7 @@ void WriteDeflatedArchive(const std::filesystem::path& archive, std::string_view
   Append(bytes, 0x02014b50, 4);
   Append(bytes, 20, 2);  // made by
   fields(bytes);
-  Append(bytes, 0, 2 + 2 + 2 + 4 + 4);  // comment, disk, attributes, local header at 0
+  bytes.append(2 + 2 + 2 + 4 + 4, '\0');  // comment, disk, attributes, local header at 0
   bytes += name;
   const std::size_t directory_size = bytes.size() - directory;
   Append(bytes, 0x06054b50, 4);
