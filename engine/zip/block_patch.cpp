@@ -25,9 +25,10 @@ struct HeadBlock {
   std::vector<std::uint64_t> at;    // ...and in the content
 };
 
-// The blocks up to a window past the byte, none of them stored.
+// The blocks up to a window past the byte at `offset`; none when a stored
+// one holds the byte.
 std::optional<std::vector<HeadBlock>> DecodeHead(const StreamSource& source, std::uint64_t compressed_size,
-                                                 std::uint64_t splice_at, std::string& content) {
+                                                 std::uint64_t offset, std::uint64_t splice_at, std::string& content) {
   BitReader reader(source, compressed_size);
   BlockDecoder decoder(reader, splice_at + kMaxMatch);
   std::vector<HeadBlock> blocks;
@@ -35,7 +36,11 @@ std::optional<std::vector<HeadBlock>> DecodeHead(const StreamSource& source, std
     while (decoder.content().size() < splice_at) {
       HeadBlock& head = blocks.emplace_back();
       decoder.Begin(head.block);
-      if (head.block.kind == BlockKind::Stored) return std::nullopt;
+      if (head.block.kind == BlockKind::Stored) {
+        // Kept as it is, unless it holds the byte.
+        if (head.block.start <= offset && offset < decoder.content().size()) return std::nullopt;
+        continue;
+      }
       for (;;) {
         head.bits.push_back(reader.position());
         head.at.push_back(decoder.content().size());
@@ -57,13 +62,16 @@ struct Alternative {
   int delta;
 };
 
+// What `bits` more leave over whole bytes, 0 to 7.
+unsigned Remainder(int bits) { return static_cast<unsigned>((bits % 8 + 8) % 8); }
+
 // The cheapest alternative for each remainder of its delta over whole
 // bytes that is not 0.
 std::vector<Alternative> AlternativesFor(const Token& token, std::uint64_t at, const std::string& content,
                                          const TokenWriter& writer) {
   std::array<std::optional<Alternative>, 8> best;
   const auto offer = [&](Alternative alternative) {
-    auto& slot = best[static_cast<unsigned>(alternative.delta) % 8];
+    auto& slot = best[Remainder(alternative.delta)];
     if (!slot || alternative.delta < slot->delta) slot = alternative;
   };
   const int cost = static_cast<int>(writer.Cost(token));
@@ -115,7 +123,7 @@ struct Step {
 std::optional<std::vector<Token>> EvenOut(const HeadBlock& block, const std::string& content, std::size_t from,
                                           int delta, const TokenWriter& writer, std::size_t& end) {
   std::array<bool, 8> reached{};
-  reached[static_cast<unsigned>(((delta % 8) + 8) % 8)] = true;
+  reached[Remainder(delta)] = true;
   std::vector<Step> steps;
   const std::size_t tokens = block.block.tokens.size();
   end = from;
@@ -132,7 +140,7 @@ std::optional<std::vector<Token>> EvenOut(const HeadBlock& block, const std::str
     for (int remainder = 0; remainder < 8; ++remainder) {
       if (!reached[remainder]) continue;
       for (std::size_t i = 0; i < step.alternatives.size(); ++i) {
-        const int to = (remainder + step.alternatives[i].delta % 8 + 8) % 8;
+        const auto to = static_cast<int>(Remainder(remainder + step.alternatives[i].delta));
         if (next[to]) continue;
         next[to] = true;
         step.from[to] = remainder;
@@ -226,7 +234,8 @@ bool CopyBits(const StreamSource& source, std::uint64_t from, std::uint64_t to, 
 std::optional<NewHead> PatchBlocks(const StreamSource& source, std::uint64_t compressed_size, ByteChange change) {
   const std::uint64_t splice_at = change.offset + kWindowSize + 1;
   std::string content;
-  const std::optional<std::vector<HeadBlock>> blocks = DecodeHead(source, compressed_size, splice_at, content);
+  const std::optional<std::vector<HeadBlock>> blocks =
+      DecodeHead(source, compressed_size, change.offset, splice_at, content);
   if (!blocks) return std::nullopt;
 
   NewHead head;

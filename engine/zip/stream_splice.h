@@ -1,11 +1,13 @@
 #pragma once
 
 // Changes one byte near the start of a deflate stream's content without
-// recompressing it. A match reaches at most 32 KiB back, so the blocks that
-// begin more than that past the byte decode the same whatever it holds:
-// only the blocks before the first such boundary (the head) are written
-// again, from their own literals and matches with the byte changed, and the
-// rest of the original stream follows as it is, byte for byte.
+// recompressing it. A match reaches at most 32 KiB back, so past a window
+// beyond the byte every token decodes the same whatever the byte holds;
+// before that, only the tokens that write or copy the byte change. Those
+// are written again in their blocks' own codes and the rest of the stream
+// is kept as it is, byte for byte (see block_patch.h); where that cannot be
+// done, the blocks up to the first boundary a window past the byte are
+// written again whole, from their own tokens (see head_rewrite.h).
 
 #include <cstdint>
 #include <string>
