@@ -110,6 +110,24 @@ void BM_SpliceOneMap(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.stream.size()));
 }
 
+// The same map deflated by zlib as Huffman codes only: with no match to
+// split, the blocks before a window past the byte are written again whole.
+void BM_SpliceOneMapHeadWrittenAgain(benchmark::State& state) {
+  const Map& map = OneMap();
+  std::vector<Bytef> deflated(compressBound(static_cast<uLong>(map.content.size())));
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(map.content.data()));
+  stream.avail_in = static_cast<uInt>(map.content.size());
+  stream.next_out = deflated.data();
+  stream.avail_out = static_cast<uInt>(deflated.size());
+  Check(deflate(&stream, Z_FINISH) == Z_STREAM_END, "deflate failed");
+  const Map huffman{{reinterpret_cast<const char*>(deflated.data()), stream.total_out}, map.content, map.crc};
+  deflateEnd(&stream);
+  for (auto _ : state) Splice(huffman);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * huffman.stream.size()));
+}
+
 // What the splice replaces: the map inflated and deflated again at level 9.
 void BM_RecompressOneMap(benchmark::State& state) {
   const Map& map = OneMap();
@@ -141,6 +159,7 @@ void BM_SpliceEveryMapOfThePack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SpliceOneMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpliceOneMapHeadWrittenAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecompressOneMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SpliceEveryMapOfThePack)->Unit(benchmark::kMillisecond);
 
