@@ -54,8 +54,8 @@ class BlockDecoder {
   void Next(DeflateBlock& block);
 
   // The same in steps: the block's header (and a stored block's bytes),
-  // then for a coded block one token at a time, false at its end, after
-  // which block.end_bit and block.end are not set.
+  // then for a coded block one token at a time, in the codes of the block
+  // last begun, false at its end; block.end_bit and block.end stay unset.
   void Begin(DeflateBlock& block);
   bool NextToken(DeflateBlock& block);
 
