@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/zip/format_error.h"
+#include "engine/zip/kernel_copy.h"
 
 namespace zarnik::zip {
 namespace {
@@ -20,6 +21,9 @@ void ArchiveOutput::Append(std::string_view bytes) {
 
 void ArchiveOutput::CopyFrom(platform::OpenFile& source, std::uint64_t from, std::uint64_t to) {
   if (from > to) throw FormatError("parts of the archive overlap");
+  const std::uint64_t copied = CopyInKernel(source, from, file_, at_, to - from);
+  from += copied;
+  at_ += copied;
   while (from < to) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, buffer_.size()));
     if (source.ReadAt(std::span(buffer_.data(), want), from) != want) {

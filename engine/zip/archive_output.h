@@ -14,7 +14,9 @@ class ArchiveOutput {
   explicit ArchiveOutput(platform::OpenFile& file);
 
   void Append(std::string_view bytes);
-  // Appends the bytes of `source` from `from` up to `to`, as they are.
+  // Appends the bytes of `source` from `from` up to `to`, as they are: by
+  // the kernel where it can (CopyInKernel), else read and written in large
+  // pieces.
   void CopyFrom(platform::OpenFile& source, std::uint64_t from, std::uint64_t to);
   void Overwrite(std::string_view bytes, std::uint64_t at);
   std::uint64_t at() const { return at_; }

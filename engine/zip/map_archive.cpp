@@ -91,7 +91,7 @@ class ArchiveMaps : public MapChangeSubject {
                            "the map entry claims " + std::to_string(entry.values.size) +
                                " bytes, more than its lump directory says the map holds");
       }
-      changes_.push_back({i, {kVersionOffset, VersionByteAfter(change_)}});
+      changes_.push_back({i, {kVersionOffset, static_cast<unsigned char>(VersionByteAfter(change_))}});
     }
     return !changes_.empty();
   }
@@ -107,9 +107,9 @@ class ArchiveMaps : public MapChangeSubject {
     }
     ReplacementFile replacement(path_, file);
     try {
-      const std::vector<EntryValues> after = WriteArchive(file, contents_, changes_, replacement.file());
+      const WrittenArchive after = WriteArchive(file, contents_, changes_, replacement.file());
       try {
-        CheckWritten(replacement.file(), contents_, after, changes_);
+        CheckWritten(file, replacement.file(), contents_, after, changes_);
       } catch (const FormatError& error) {
         throw ArchiveError(path_, {}, std::string("the rewritten archive did not read back right: ") + error.what());
       }
