@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Builds the test archives with Python's zipfile or Info-ZIP's zip.
+"""Builds the test archives with Python's zipfile, Info-ZIP's zip or 7-Zip.
 
     make_archive.py KIND ARCHIVE
 
@@ -96,6 +96,16 @@ def pack_with_info_zip(path, files, *options):
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(data)
         command = ["zip", "-q", "-X", *options, os.path.abspath(path), *files]
+        subprocess.run(command, cwd=folder, check=True)
+
+
+def pack_with_seven_zip(path, files, *options):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in files.items():
+            os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(data)
+        command = ["7z", "a", "-tzip", "-bd", "-bso0", *options, os.path.abspath(path), *files]
         subprocess.run(command, cwd=folder, check=True)
 
 
@@ -267,6 +277,10 @@ def build(kind, path):
         pack_with_info_zip(path, pack, "-1")
     elif kind == "info-zip streamed":
         pack_info_zip_streamed(path, pack)
+    elif kind == "7-zip":
+        pack_with_seven_zip(path, pack)
+    elif kind == "7-zip best":
+        pack_with_seven_zip(path, pack, "-mx=9")
     elif kind == "info-zip encrypted":
         pack_with_info_zip(path, pack, "-P", "secret")
     elif kind == "truncated":

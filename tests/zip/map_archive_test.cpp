@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"InfoZipStored", "info-zip stored", {}, kUpgraded, "", {kQ3dm17}},
         {"InfoZipFastest", "info-zip fast", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
         {"InfoZipStreamedWithDataDescriptors", "info-zip streamed", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
+        {"SevenZip", "7-zip", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
+        {"SevenZipBest", "7-zip best", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
         {"SmallMapIsDeflatedAgain", "small deflated map", {}, kUpgraded, "", {kQ3dm17}},
         {"NoMapsIsNotRewritten", "no maps", {}, "unchanged {a} (no maps inside)\n", "", {}},
         {"EmptyArchiveIsNotRewritten", "empty archive", {}, "unchanged {a} (no maps inside)\n", "", {}},
@@ -299,6 +301,8 @@ TEST(MapArchiveRewrite, RealMapPackComesOutWholeWithEveryMapUpgraded) {
   }
   EXPECT_EQ(maps.size(), 13u);
   EXPECT_EQ(OtherToolsOnRewritten(pack, archive, "upgrade", maps), "");
+  EXPECT_TRUE(SizeKept(fs::file_size(pack), fs::file_size(archive)))
+      << fs::file_size(pack) << " bytes became " << fs::file_size(archive);
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"oacmp.pk3"});
 }
 
