@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/zip/archive_output.h"
+#include "engine/zip/content_check.h"
 #include "engine/zip/end_records.h"
 #include "engine/zip/entry_content.h"
 #include "engine/zip/format_error.h"
@@ -86,6 +87,14 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
   std::sort(in_order.begin(), in_order.end(), [&](const EntryChange& a, const EntryChange& b) {
     return entries[a.entry].values.local_offset < entries[b.entry].values.local_offset;
   });
+
+  // Before anything is written: the rest of a map changed in its stream is
+  // copied unread, damage and all.
+  std::vector<const ArchiveEntry*> deflated;
+  for (const EntryChange& change : in_order) {
+    if (entries[change.entry].method == kMethodDeflated) deflated.push_back(&entries[change.entry]);
+  }
+  CheckWholeContents(source, deflated);
 
   ArchiveOutput out(file);
   WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size())};

@@ -58,17 +58,6 @@ RewrittenData RewriteStored(platform::OpenFile& source, const ArchiveEntry& entr
           std::nullopt};
 }
 
-// Inflates the whole original by zlib against its CRC-32, so that a map
-// damaged anywhere is refused as it is: the splice reads only the head, and
-// the rest would be copied, damage and all.
-void CheckWholeContent(platform::OpenFile& source, const ArchiveEntry& entry) {
-  EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
-  std::vector<char> buffer(kContentSize);
-  while (content.Read(buffer) > 0) {
-  }
-  content.ExpectEnd(entry.values.crc);
-}
-
 RewrittenData Recompress(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change, ArchiveOutput& out) {
   const std::uint64_t start = out.at();
   EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
@@ -103,7 +92,6 @@ RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& e
   const auto* spliced = std::get_if<SplicedStream>(&outcome);
   // A small map, or a stream the splice cannot change: written whole.
   if (spliced == nullptr) return Recompress(source, entry, change, out);
-  CheckWholeContent(source, entry);
   out.Append(spliced->head);
   out.CopyFrom(source, entry.data_offset + spliced->kept_from, entry.data_offset + entry.values.compressed_size);
   return {{spliced->crc, spliced->compressed_size, entry.values.size, 0}, spliced->kept_content};

@@ -26,11 +26,11 @@ struct RewrittenData {
 // made. Stored data stays stored: it is copied with the byte changed,
 // checked against its CRC-32 on the way, and the new CRC-32 follows from the
 // old. Deflated data is changed inside its stream (SpliceByteChange): the
-// new head, then the rest of the original's bytes copied as they are, once
-// zlib has inflated the whole original against its CRC-32; where the splice
-// cannot be made, it is inflated and deflated again at the level its flags
-// tell. Throws FormatError when the old data is corrupt or not the size its
-// header says; it is never inflated past that size.
+// new head, then the rest of the original's bytes copied as they are, unread
+// (the caller has checked them: CheckWholeContents); where the splice cannot
+// be made, it is inflated and deflated again at the level its flags tell.
+// Throws FormatError when the old data that is read is corrupt or not the
+// size its header says; it is never inflated past that size.
 RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
                                ArchiveOutput& out);
 
