@@ -18,6 +18,11 @@ JOBS := $(shell nproc)
 FUZZ_BUILD := build/fuzz
 FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz map_header_fuzz splice_fuzz
 FUZZ_SECONDS ?= 180
+# Runs of each target in fuzz-smoke. splice_fuzz deflates and splices whole
+# streams for every input, eight times slower than the others; its 1000 runs
+# reach 1016 of the 1039 edges that 5000 reach.
+FUZZ_SMOKE_RUNS := 5000
+FUZZ_SMOKE_RUNS_splice_fuzz := 1000
 
 .PHONY: run test bench build windows package build-packages packages clean fuzz fuzz-build fuzz-smoke
 
@@ -73,9 +78,10 @@ fuzz: fuzz-build
 
 # The same briefly, with a fixed seed and run count, so that it is repeatable.
 fuzz-smoke: fuzz-build
-	@for target in $(FUZZ_TARGETS); do \
+	@for run in $(foreach target,$(FUZZ_TARGETS),$(target):$(or $(FUZZ_SMOKE_RUNS_$(target)),$(FUZZ_SMOKE_RUNS))); do \
+	  target=$${run%:*} && \
 	  rm -rf $(FUZZ_BUILD)/smoke/$$target && mkdir -p $(FUZZ_BUILD)/smoke/$$target && \
-	  $(FUZZ_BUILD)/$$target -seed=1 -runs=5000 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/ \
+	  $(FUZZ_BUILD)/$$target -seed=1 -runs=$${run#*:} -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/ \
 	    $(FUZZ_BUILD)/smoke/$$target tests/fuzz/corpus/$${target%_fuzz} 2>$(FUZZ_BUILD)/smoke/$$target.log || \
 	    { cat $(FUZZ_BUILD)/smoke/$$target.log; exit 1; }; \
 	  tail -n 1 $(FUZZ_BUILD)/smoke/$$target.log; \
