@@ -88,13 +88,13 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
     return entries[a.entry].values.local_offset < entries[b.entry].values.local_offset;
   });
 
-  // Before anything is written: the rest of a map changed in its stream is
-  // copied unread, damage and all.
+  // The rest of a map changed in its stream is copied unread, damage and
+  // all, so every deflated map is inflated whole while the archive is written.
   std::vector<const ArchiveEntry*> deflated;
   for (const EntryChange& change : in_order) {
     if (entries[change.entry].method == kMethodDeflated) deflated.push_back(&entries[change.entry]);
   }
-  CheckWholeContents(source, deflated);
+  WholeContentCheck content_check(source, std::move(deflated));
 
   ArchiveOutput out(file);
   WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size())};
@@ -131,6 +131,7 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
     out.Append(same ? header : PatchCentralHeader(header, after[i]));
   }
   WriteEnd(source, contents.layout, directory_offset, out.at() - directory_offset, out);
+  content_check.Finish();
   return written;
 }
 

@@ -26,9 +26,10 @@ struct WrittenArchive {
   std::vector<std::optional<std::uint64_t>> kept_content;
 };
 
-// Writes the new archive to `out` from its start, once the whole content of
-// every deflated entry of `changes` is found right (CheckWholeContents): the
-// entries of `changes` with their data rewritten (RewriteEntryData) and their headers and
+// Writes the new archive to `out` from its start, and returns once the whole
+// content of every deflated entry of `changes` is also found right
+// (WholeContentCheck, while it writes): the entries of `changes` with their
+// data rewritten (RewriteEntryData) and their headers and
 // descriptors patched to match, every other entry, gap and comment copied
 // raw, the central directory and end records patched for the entries'
 // new offsets. Throws FormatError naming the entry to blame.

@@ -1,10 +1,7 @@
 #include "engine/zip/content_check.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <numeric>
-#include <thread>
 
 #include "engine/zip/entry_content.h"
 #include "engine/zip/format_error.h"
@@ -26,33 +23,35 @@ void CheckWholeContent(platform::OpenFile& file, const ArchiveEntry& entry) {
 
 }  // namespace
 
-void CheckWholeContents(platform::OpenFile& file, const std::vector<const ArchiveEntry*>& entries) {
+WholeContentCheck::WholeContentCheck(platform::OpenFile& file, std::vector<const ArchiveEntry*> entries)
+    : file_(file), entries_(std::move(entries)), order_(entries_.size()), failures_(entries_.size()) {
   // The largest first, so that no thread is left with a large one at the end.
-  std::vector<std::size_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return entries[a]->values.size > entries[b]->values.size; });
-  std::vector<std::exception_ptr> failures(entries.size());
-  std::atomic<std::size_t> next{0};
-  const auto check = [&] {
-    for (std::size_t taken; (taken = next++) < order.size();) {
-      const std::size_t i = order[taken];
-      try {
-        CheckWholeContent(file, *entries[i]);
-      } catch (const FormatError& error) {
-        failures[i] = std::make_exception_ptr(FormatError(error.reason(), entries[i]->name));
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    }
-  };
-  const auto threads = static_cast<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads));
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < std::min(threads, entries.size()); ++i) helpers.emplace_back(check);
-    check();
+  std::iota(order_.begin(), order_.end(), std::size_t{0});
+  std::sort(order_.begin(), order_.end(),
+            [&](std::size_t a, std::size_t b) { return entries_[a]->values.size > entries_[b]->values.size; });
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  for (std::size_t i = 0; i < std::min<std::size_t>(threads, entries_.size()); ++i) {
+    threads_.emplace_back([this] { CheckEntries(); });
   }
-  for (const std::exception_ptr& failure : failures) {
+}
+
+void WholeContentCheck::CheckEntries() {
+  for (std::size_t taken; (taken = next_++) < order_.size();) {
+    const std::size_t i = order_[taken];
+    try {
+      CheckWholeContent(file_, *entries_[i]);
+    } catch (const FormatError& error) {
+      failures_[i] = std::make_exception_ptr(FormatError(error.reason(), entries_[i]->name));
+    } catch (...) {
+      failures_[i] = std::current_exception();
+    }
+  }
+}
+
+void WholeContentCheck::Finish() {
+  for (std::jthread& thread : threads_) thread.join();
+  threads_.clear();
+  for (const std::exception_ptr& failure : failures_) {
     if (failure) std::rethrow_exception(failure);
   }
 }

@@ -27,7 +27,7 @@ struct RewrittenData {
 // checked against its CRC-32 on the way, and the new CRC-32 follows from the
 // old. Deflated data is changed inside its stream (SpliceByteChange): the
 // new head, then the rest of the original's bytes copied as they are, unread
-// (the caller has checked them: CheckWholeContents); where the splice cannot
+// (the caller checks them: WholeContentCheck); where the splice cannot
 // be made, it is inflated and deflated again at the level its flags tell.
 // Throws FormatError when the old data that is read is corrupt or not the
 // size its header says; it is never inflated past that size.
