@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -8,10 +9,13 @@
 
 namespace zarnik::zip {
 
+// Told how many bytes of the new archive are written, as it grows.
+using WriteProgress = std::function<void(std::uint64_t written)>;
+
 // The new archive, written from its start on.
 class ArchiveOutput {
  public:
-  explicit ArchiveOutput(platform::OpenFile& file);
+  ArchiveOutput(platform::OpenFile& file, WriteProgress progress);
 
   void Append(std::string_view bytes);
   // Appends the bytes of `source` from `from` up to `to`, as they are: by
@@ -23,6 +27,7 @@ class ArchiveOutput {
 
  private:
   platform::OpenFile& file_;
+  WriteProgress progress_;
   std::vector<char> buffer_;
   std::uint64_t at_ = 0;
 };

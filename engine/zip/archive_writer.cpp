@@ -81,7 +81,8 @@ void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint
 }  // namespace
 
 WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
-                            const std::vector<EntryChange>& changes, platform::OpenFile& file) {
+                            const std::vector<EntryChange>& changes, platform::OpenFile& file,
+                            const WriteProgress& progress) {
   const std::vector<ArchiveEntry>& entries = contents.entries;
   std::vector<EntryChange> in_order = changes;
   std::sort(in_order.begin(), in_order.end(), [&](const EntryChange& a, const EntryChange& b) {
@@ -96,7 +97,7 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
   }
   WholeContentCheck content_check(source, std::move(deflated));
 
-  ArchiveOutput out(file);
+  ArchiveOutput out(file, progress);
   WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size())};
   std::vector<EntryValues>& after = written.entries;
   after.resize(entries.size());

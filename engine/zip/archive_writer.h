@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform_file.h"
+#include "engine/zip/archive_output.h"
 #include "engine/zip/archive_reader.h"
 #include "engine/zip/entry_rewrite.h"
 
@@ -34,7 +35,8 @@ struct WrittenArchive {
 // raw, the central directory and end records patched for the entries'
 // new offsets. Throws FormatError naming the entry to blame.
 WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
-                            const std::vector<EntryChange>& changes, platform::OpenFile& out);
+                            const std::vector<EntryChange>& changes, platform::OpenFile& out,
+                            const WriteProgress& progress);
 
 // Reads the new archive back, through the handle it was written by (on
 // Windows no second one can be opened): every entry as ReadArchiveContents
