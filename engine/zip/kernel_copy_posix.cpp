@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -14,9 +13,6 @@ namespace {
 // and writing still can.
 bool IsRefusal(int error) { return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
-// Asked for at most this much per call, so that a signal is seen between calls.
-constexpr std::uint64_t kMostPerCall = std::uint64_t{1} << 30;
-
 }  // namespace
 
 std::uint64_t CopyInKernel(platform::OpenFile& source, std::uint64_t from, platform::OpenFile& target, std::uint64_t at,
@@ -26,7 +22,7 @@ std::uint64_t CopyInKernel(platform::OpenFile& source, std::uint64_t from, platf
     auto in = static_cast<off_t>(from + done);
     auto out = static_cast<off_t>(at + done);
     const ssize_t copied = ::copy_file_range(source.descriptor(), &in, target.descriptor(), &out,
-                                             static_cast<std::size_t>(std::min(count - done, kMostPerCall)), 0);
+                                             static_cast<std::size_t>(count - done), 0);
     if (copied == 0) break;
     if (copied < 0) {
       if (errno == EINTR) continue;
