@@ -295,14 +295,14 @@ def build(kind, path):
             archive.seek(at)
             archive.write(b"\xff\xfe")
     elif kind == "deflated map data corrupt":
-        # Near the start of the stream, where the change is made.
+        # Halfway through the stream, in the part a change inside it copies.
         build("deflated map", path)
         with zipfile.ZipFile(path) as archive:
             info = archive.getinfo("maps/q3dm17.bsp")
         with open(path, "r+b") as archive:
             archive.seek(info.header_offset + 26)
             name_size, extra_size = struct.unpack("<HH", archive.read(4))
-            archive.seek(info.header_offset + 30 + name_size + extra_size + 200)
+            archive.seek(info.header_offset + 30 + name_size + extra_size + info.compress_size // 2)
             archive.write(b"\xff\xfe")
     elif kind in DAMAGES:
         build("stored map" if "descriptor" not in kind else "data descriptors", path)

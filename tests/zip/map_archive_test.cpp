@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
          "deflated map data corrupt",
          {},
          "",
-         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header "
+         "says\n",
          {}},
         {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
         {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
