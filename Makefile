@@ -7,7 +7,7 @@
 BUILD_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
                   qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation zlib1g-dev libacl1-dev \
                   python3 help2man bash-completion
-TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux strace \
+TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux strace p7zip-full \
                  man-db dpkg-dev file lintian zip unzip clang libclang-rt-14-dev \
                  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest \
                  wine wine64 e2fsprogs mount python3-pefile nsis acl attr p7zip-full libarchive-tools \
@@ -16,8 +16,13 @@ TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time 
 BUILD := build/default
 JOBS := $(shell nproc)
 FUZZ_BUILD := build/fuzz
-FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz map_header_fuzz
+FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz map_header_fuzz splice_fuzz
 FUZZ_SECONDS ?= 180
+# Runs of each target in fuzz-smoke. splice_fuzz deflates and splices whole
+# streams for every input, eight times slower than the others; its 1000 runs
+# reach 1016 of the 1039 edges that 5000 reach.
+FUZZ_SMOKE_RUNS := 5000
+FUZZ_SMOKE_RUNS_splice_fuzz := 1000
 
 .PHONY: run test bench build windows package build-packages packages clean fuzz fuzz-build fuzz-smoke
 
@@ -44,6 +49,7 @@ bench: packages build
 	cd $(BUILD) && ./bench/zarnik-bench
 	bench/peak_memory.sh $(BUILD)/cli/zarnik-cli $(BUILD)
 	bench/peak_memory_pk3.sh $(BUILD)/cli/zarnik-cli $(BUILD)
+	bench/pack_bench.sh $(BUILD)/cli/zarnik-cli $(BUILD)
 
 package: packages build
 	cpack --preset default
@@ -73,9 +79,10 @@ fuzz: fuzz-build
 
 # The same briefly, with a fixed seed and run count, so that it is repeatable.
 fuzz-smoke: fuzz-build
-	@for target in $(FUZZ_TARGETS); do \
+	@for run in $(foreach target,$(FUZZ_TARGETS),$(target):$(or $(FUZZ_SMOKE_RUNS_$(target)),$(FUZZ_SMOKE_RUNS))); do \
+	  target=$${run%:*} && \
 	  rm -rf $(FUZZ_BUILD)/smoke/$$target && mkdir -p $(FUZZ_BUILD)/smoke/$$target && \
-	  $(FUZZ_BUILD)/$$target -seed=1 -runs=5000 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/ \
+	  $(FUZZ_BUILD)/$$target -seed=1 -runs=$${run#*:} -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/ \
 	    $(FUZZ_BUILD)/smoke/$$target tests/fuzz/corpus/$${target%_fuzz} 2>$(FUZZ_BUILD)/smoke/$$target.log || \
 	    { cat $(FUZZ_BUILD)/smoke/$$target.log; exit 1; }; \
 	  tail -n 1 $(FUZZ_BUILD)/smoke/$$target.log; \

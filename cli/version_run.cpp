@@ -4,7 +4,9 @@
 #include <string>
 
 #include "cli/failure_line.h"
+#include "cli/progress_line.h"
 #include "cli/quoted_path.h"
+#include "cli/terminal.h"
 #include "engine/zip/map_archive.h"
 
 namespace zarnik::cli {
@@ -13,7 +15,8 @@ VersionRun::VersionRun(const Options& options, CheckedOutput& out, std::ostream&
     : options_(options),
       change_(options.mode == Mode::Revert ? VersionChange::Revert : VersionChange::Upgrade),
       out_(out),
-      err_(err) {}
+      err_(err),
+      show_progress_(!options.quiet && StandardErrorIsTerminal()) {}
 
 void VersionRun::Process(const MapTarget& target) {
   const bool done = ProcessTarget(target, err_, [this](const std::filesystem::path& path, bool archive) {
@@ -33,8 +36,13 @@ void VersionRun::ProcessFile(const std::filesystem::path& path) {
 
 // One line per map entry, each counted in the summary.
 void VersionRun::ProcessArchive(const std::filesystem::path& path) {
-  const zip::ArchiveReport report =
-      zip::ChangeArchiveMaps(path, change_, options_.dry_run ? ChangeMode::DryRun : ChangeMode::Write);
+  zip::ArchiveReport report;
+  {
+    // Cleared before any line about the archive is printed.
+    ProgressLine progress(err_, QuotedPath(path), show_progress_);
+    report = zip::ChangeArchiveMaps(path, change_, options_.dry_run ? ChangeMode::DryRun : ChangeMode::Write,
+                                    [&](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+  }
   if (report.maps.empty()) {
     ++unchanged_;
     return Say("unchanged ", QuotedPath(path), " (no maps inside)");

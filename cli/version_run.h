@@ -32,6 +32,8 @@ class VersionRun {
   const VersionChange change_;
   CheckedOutput& out_;
   std::ostream& err_;
+  // A long rewrite of an archive shows how far it has got (ProgressLine).
+  const bool show_progress_;
   DryRunLedger ledger_;
   int changed_ = 0;
   int unchanged_ = 0;

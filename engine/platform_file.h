@@ -54,6 +54,9 @@ class OpenFile {
 
   void Close();
 
+  // The path the file was opened by, which its errors name.
+  const std::filesystem::path& path() const { return path_; }
+
   // The open descriptor or handle, for the calls this class does not make
   // itself (what a rewritten archive takes over from the old one).
 #ifdef _WIN32

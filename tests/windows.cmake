@@ -93,6 +93,14 @@ add_test(NAME windows_session
 set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_desktop
                      ENVIRONMENT "WINEPREFIX=${ZARNIK_WINE_PREFIX};WINEDEBUG=-all;LANG=C.UTF-8")
 
+# The splice of a changed byte into a deflate stream, on the streams made
+# for each edge case; the real maps and other compressors are the Linux
+# build's.
+find_package(ZLIB REQUIRED)
+add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp zip/deflate_streams.cpp)
+target_link_libraries(splice_tests PRIVATE zarnik_zip zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
+gtest_discover_tests(splice_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+
 # zarnik-cli.exe on map packs built and checked on the Linux side.
 add_test(NAME wine_map_archives
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/zip/wine_archive_test.py $<TARGET_FILE:zarnik-cli>

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "engine/zip/archive_output.h"
+#include "engine/zip/content_check.h"
 #include "engine/zip/end_records.h"
 #include "engine/zip/entry_content.h"
 #include "engine/zip/format_error.h"
+#include "engine/zip/splice_check.h"
 
 namespace zarnik::zip {
 namespace {
@@ -35,22 +37,21 @@ class Shifts {
   std::int64_t total_ = 0;
 };
 
-// Writes one changed entry, its local header, data and descriptor; returns
-// its new CRC-32 and sizes.
-EntryValues WriteChangedEntry(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                              ArchiveOutput& out) {
+// Writes one changed entry, its local header, data and descriptor.
+RewrittenData WriteChangedEntry(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
+                                ArchiveOutput& out) {
   const std::string local = ReadLocalHeader(source, entry);
   // The sizes are known only once the data is written: a header of the same
   // length goes first and the true one over it afterwards.
   const std::uint64_t start = out.at();
   const std::string placeholder = PatchLocalHeader(local, entry.values);
   out.Append(placeholder);
-  EntryValues values = RewriteEntryData(source, entry, change, out);
-  if (entry.descriptor) out.Append(MakeDataDescriptor(*entry.descriptor, values));
-  const std::string header = PatchLocalHeader(local, values);
+  RewrittenData data = RewriteEntryData(source, entry, change, out);
+  if (entry.descriptor) out.Append(MakeDataDescriptor(*entry.descriptor, data.values));
+  const std::string header = PatchLocalHeader(local, data.values);
   if (header.size() != placeholder.size()) throw FormatError("the map would need ZIP64 sizes once deflated again");
   out.Overwrite(header, start);
-  return values;
+  return data;
 }
 
 void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint64_t directory_offset,
@@ -79,16 +80,27 @@ void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint
 
 }  // namespace
 
-std::vector<EntryValues> WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
-                                      const std::vector<EntryChange>& changes, platform::OpenFile& file) {
+WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
+                            const std::vector<EntryChange>& changes, platform::OpenFile& file,
+                            const WriteProgress& progress) {
   const std::vector<ArchiveEntry>& entries = contents.entries;
   std::vector<EntryChange> in_order = changes;
   std::sort(in_order.begin(), in_order.end(), [&](const EntryChange& a, const EntryChange& b) {
     return entries[a.entry].values.local_offset < entries[b.entry].values.local_offset;
   });
 
-  ArchiveOutput out(file);
-  std::vector<EntryValues> after(entries.size());
+  // The rest of a map changed in its stream is copied unread, damage and
+  // all, so every deflated map is inflated whole while the archive is written.
+  std::vector<const ArchiveEntry*> deflated;
+  for (const EntryChange& change : in_order) {
+    if (entries[change.entry].method == kMethodDeflated) deflated.push_back(&entries[change.entry]);
+  }
+  WholeContentCheck content_check(source, std::move(deflated));
+
+  ArchiveOutput out(file, progress);
+  WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size())};
+  std::vector<EntryValues>& after = written.entries;
+  after.resize(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) after[i] = entries[i].values;
   Shifts shifts;
   std::uint64_t read = 0;
@@ -97,7 +109,9 @@ std::vector<EntryValues> WriteArchive(platform::OpenFile& source, const ArchiveC
     try {
       out.CopyFrom(source, read, entry.values.local_offset);
       const std::uint64_t start = out.at();
-      after[change.entry] = WriteChangedEntry(source, entry, change.change, out);
+      const RewrittenData data = WriteChangedEntry(source, entry, change.change, out);
+      after[change.entry] = data.values;
+      written.kept_content[change.entry] = data.kept_content;
       shifts.Add(entry.values.local_offset, static_cast<std::int64_t>(out.at() - start) -
                                                 static_cast<std::int64_t>(entry.end - entry.values.local_offset));
     } catch (const FormatError& error) {
@@ -118,11 +132,13 @@ std::vector<EntryValues> WriteArchive(platform::OpenFile& source, const ArchiveC
     out.Append(same ? header : PatchCentralHeader(header, after[i]));
   }
   WriteEnd(source, contents.layout, directory_offset, out.at() - directory_offset, out);
-  return after;
+  content_check.Finish();
+  return written;
 }
 
-void CheckWritten(platform::OpenFile& written, const ArchiveContents& before, const std::vector<EntryValues>& after,
-                  const std::vector<EntryChange>& changes) {
+void CheckWritten(platform::OpenFile& source, platform::OpenFile& written, const ArchiveContents& before,
+                  const WrittenArchive& written_archive, const std::vector<EntryChange>& changes) {
+  const std::vector<EntryValues>& after = written_archive.entries;
   const ArchiveContents contents = ReadArchiveContents(written);
   if (contents.entries.size() != before.entries.size()) throw FormatError("the entry count changed");
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -137,6 +153,14 @@ void CheckWritten(platform::OpenFile& written, const ArchiveContents& before, co
   std::vector<char> buffer(kContentSize);
   for (const EntryChange& change : changes) {
     const ArchiveEntry& entry = contents.entries[change.entry];
+    if (const auto kept_content = written_archive.kept_content[change.entry]) {
+      const ArchiveEntry& original = before.entries[change.entry];
+      if (!SpliceDecodesRight(EntryData(source, original), original.values.compressed_size, EntryData(written, entry),
+                              entry.values.compressed_size, change.change, *kept_content)) {
+        throw FormatError("the map's new stream does not decode to its content with the byte changed", entry.name);
+      }
+      continue;
+    }
     EntryContent content(written, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
     while (content.Read(buffer) > 0) {
     }

@@ -5,9 +5,12 @@
 // headers and end records that say where things are.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/platform_file.h"
+#include "engine/zip/archive_output.h"
 #include "engine/zip/archive_reader.h"
 #include "engine/zip/entry_rewrite.h"
 
@@ -18,21 +21,31 @@ struct EntryChange {
   ByteChange change;
 };
 
-// Writes the new archive to `out` from its start: the entries of `changes`
-// with their data rewritten (RewriteEntryData) and their headers and
+struct WrittenArchive {
+  std::vector<EntryValues> entries;  // what each central directory header now holds, in directory order
+  // Of each entry whose stream was changed in place, RewrittenData::kept_content.
+  std::vector<std::optional<std::uint64_t>> kept_content;
+};
+
+// Writes the new archive to `out` from its start, and returns once the whole
+// content of every deflated entry of `changes` is also found right
+// (WholeContentCheck, while it writes): the entries of `changes` with their
+// data rewritten (RewriteEntryData) and their headers and
 // descriptors patched to match, every other entry, gap and comment copied
 // raw, the central directory and end records patched for the entries'
-// new offsets. Returns what each entry's central directory header now holds,
-// in directory order. Throws FormatError naming the entry to blame.
-std::vector<EntryValues> WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
-                                      const std::vector<EntryChange>& changes, platform::OpenFile& out);
+// new offsets. Throws FormatError naming the entry to blame.
+WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
+                            const std::vector<EntryChange>& changes, platform::OpenFile& out,
+                            const WriteProgress& progress);
 
 // Reads the new archive back, through the handle it was written by (on
 // Windows no second one can be opened): every entry as ReadArchiveContents
 // checks them, each with the name it had and the values WriteArchive gave
-// it, and the whole content of each changed entry against its CRC-32.
-// Throws FormatError.
-void CheckWritten(platform::OpenFile& written, const ArchiveContents& before, const std::vector<EntryValues>& after,
-                  const std::vector<EntryChange>& changes);
+// it; of each changed entry whose stream was changed in place, the new
+// stream decoded by zlib beside the original's in `source` as far as
+// SpliceDecodesRight goes, and of every other changed entry the whole
+// content against its CRC-32. Throws FormatError.
+void CheckWritten(platform::OpenFile& source, platform::OpenFile& written, const ArchiveContents& before,
+                  const WrittenArchive& after, const std::vector<EntryChange>& changes);
 
 }  // namespace zarnik::zip

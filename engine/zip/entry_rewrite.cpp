@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
-#include <optional>
+#include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "engine/zip/deflater.h"
 #include "engine/zip/entry_content.h"
+#include "engine/zip/stream_splice.h"
 
 namespace zarnik::zip {
 namespace {
@@ -24,31 +26,75 @@ int LevelFor(std::uint16_t flags) {
   }
 }
 
-}  // namespace
-
-EntryValues RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                             ArchiveOutput& out) {
-  const std::uint64_t start = out.at();
-  EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
-  std::optional<Deflater> deflater;
-  if (entry.method == kMethodDeflated) {
-    deflater.emplace(LevelFor(entry.flags), [&](std::string_view bytes) { out.Append(bytes); });
-  }
+// The whole content read through `content`, with the byte changed, handed
+// to `write` in pieces; returns the byte's old value. Throws FormatError
+// unless the content matches the entry's CRC-32 and size.
+template <typename Write>
+unsigned char ChangeWholeContent(EntryContent& content, const ArchiveEntry& entry, ByteChange change, Write write) {
   std::vector<char> buffer(kContentSize);
-  auto crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+  unsigned char old_value = 0;
   std::uint64_t position = 0;
   for (std::size_t got; (got = content.Read(buffer)) > 0; position += got) {
-    if (position <= change.offset && change.offset < position + got) buffer[change.offset - position] = change.byte;
-    crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
-    if (deflater) {
-      deflater->Write({buffer.data(), got});
-    } else {
-      out.Append({buffer.data(), got});
+    if (position <= change.offset && change.offset < position + got) {
+      char& byte = buffer[static_cast<std::size_t>(change.offset - position)];
+      old_value = static_cast<unsigned char>(byte);
+      byte = static_cast<char>(change.value);
     }
+    write(std::string_view(buffer.data(), got));
   }
-  if (deflater) deflater->Finish();
   content.ExpectEnd(entry.values.crc);
-  return {crc, out.at() - start, entry.values.size, 0};
+  return old_value;
+}
+
+RewrittenData RewriteStored(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
+                            ArchiveOutput& out) {
+  // Read rather than copied by the kernel, so that a damaged map is found
+  // by its CRC-32 before the new archive is put in place.
+  EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+  const unsigned char old_value =
+      ChangeWholeContent(content, entry, change, [&](std::string_view bytes) { out.Append(bytes); });
+  return {{CrcAfterByteChange(entry.values.crc, entry.values.size, change.offset, old_value, change.value),
+           entry.values.size, entry.values.size, 0},
+          std::nullopt};
+}
+
+RewrittenData Recompress(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change, ArchiveOutput& out) {
+  const std::uint64_t start = out.at();
+  EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+  Deflater deflater(LevelFor(entry.flags), [&](std::string_view bytes) { out.Append(bytes); });
+  auto crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+  ChangeWholeContent(content, entry, change, [&](std::string_view bytes) {
+    crc = static_cast<std::uint32_t>(
+        crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    deflater.Write(bytes);
+  });
+  deflater.Finish();
+  return {{crc, out.at() - start, entry.values.size, 0}, std::nullopt};
+}
+
+}  // namespace
+
+StreamSource EntryData(platform::OpenFile& file, const ArchiveEntry& entry) {
+  return [&file, offset = entry.data_offset, size = entry.values.compressed_size](std::span<char> buffer,
+                                                                                  std::uint64_t at) -> std::size_t {
+    if (at >= size) return 0;
+    return file.ReadAt(buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at))),
+                       offset + at);
+  };
+}
+
+RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
+                               ArchiveOutput& out) {
+  if (entry.method != kMethodDeflated) return RewriteStored(source, entry, change, out);
+  const StreamSource original = EntryData(source, entry);
+  const auto outcome =
+      SpliceByteChange(original, entry.values.compressed_size, entry.values.size, entry.values.crc, change);
+  const auto* spliced = std::get_if<SplicedStream>(&outcome);
+  // A small map, or a stream the splice cannot change: written whole.
+  if (spliced == nullptr) return Recompress(source, entry, change, out);
+  out.Append(spliced->head);
+  out.CopyFrom(source, entry.data_offset + spliced->kept_from, entry.data_offset + entry.values.compressed_size);
+  return {{spliced->crc, spliced->compressed_size, entry.values.size, 0}, spliced->kept_content};
 }
 
 }  // namespace zarnik::zip

@@ -4,25 +4,38 @@
 // the single step of a rewrite that depends on how the data is compressed.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/platform_file.h"
 #include "engine/zip/archive_output.h"
 #include "engine/zip/archive_reader.h"
+#include "engine/zip/byte_change.h"
 #include "engine/zip/entry_headers.h"
 
 namespace zarnik::zip {
 
-struct ByteChange {
-  std::uint64_t offset;  // in the entry's content
-  char byte;
+struct RewrittenData {
+  EntryValues values;  // the new data's CRC-32 and sizes (local_offset 0)
+  // For deflated data changed inside its stream: where its content decodes
+  // as the original's whatever the byte holds, as far as the read-back
+  // compares the two (SpliceDecodesRight). None for data written whole.
+  std::optional<std::uint64_t> kept_content;
 };
 
 // Appends the data of `entry` (stored or deflated) to `out` with `change`
-// made: stored data stays stored, deflated data is inflated and deflated
-// again at the level its flags tell. Returns the new data's CRC-32 and
-// sizes (local_offset 0). Throws FormatError when the old data is corrupt
-// or not the size its header says; it is never inflated past that size.
-EntryValues RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                             ArchiveOutput& out);
+// made. Stored data stays stored: it is copied with the byte changed,
+// checked against its CRC-32 on the way, and the new CRC-32 follows from the
+// old. Deflated data is changed inside its stream (SpliceByteChange): the
+// new head, then the rest of the original's bytes copied as they are, unread
+// (the caller checks them: WholeContentCheck); where the splice cannot
+// be made, it is inflated and deflated again at the level its flags tell.
+// Throws FormatError when the old data that is read is corrupt or not the
+// size its header says; it is never inflated past that size.
+RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
+                               ArchiveOutput& out);
+
+// The entry's compressed data, as SpliceByteChange and SpliceDecodesRight
+// read a stream.
+StreamSource EntryData(platform::OpenFile& file, const ArchiveEntry& entry);
 
 }  // namespace zarnik::zip

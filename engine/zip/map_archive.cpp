@@ -70,7 +70,8 @@ std::uint64_t MapEnd(std::string_view head, std::uint64_t claimed_size) {
 // The maps of one archive, as a change sees them.
 class ArchiveMaps : public MapChangeSubject {
  public:
-  ArchiveMaps(const fs::path& path, VersionChange change) : path_(path), change_(change) {}
+  ArchiveMaps(const fs::path& path, VersionChange change, const ArchiveProgress& progress)
+      : path_(path), change_(change), progress_(progress) {}
 
   bool Examine(OpenFile& file) override {
     contents_ = ReadArchiveContents(file);
@@ -91,7 +92,7 @@ class ArchiveMaps : public MapChangeSubject {
                            "the map entry claims " + std::to_string(entry.values.size) +
                                " bytes, more than its lump directory says the map holds");
       }
-      changes_.push_back({i, {kVersionOffset, VersionByteAfter(change_)}});
+      changes_.push_back({i, {kVersionOffset, static_cast<unsigned char>(VersionByteAfter(change_))}});
     }
     return !changes_.empty();
   }
@@ -107,9 +108,11 @@ class ArchiveMaps : public MapChangeSubject {
     }
     ReplacementFile replacement(path_, file);
     try {
-      const std::vector<EntryValues> after = WriteArchive(file, contents_, changes_, replacement.file());
+      WriteProgress written;
+      if (progress_) written = [&](std::uint64_t at) { progress_(at, contents_.layout.size); };
+      const WrittenArchive after = WriteArchive(file, contents_, changes_, replacement.file(), written);
       try {
-        CheckWritten(replacement.file(), contents_, after, changes_);
+        CheckWritten(file, replacement.file(), contents_, after, changes_);
       } catch (const FormatError& error) {
         throw ArchiveError(path_, {}, std::string("the rewritten archive did not read back right: ") + error.what());
       }
@@ -128,6 +131,7 @@ class ArchiveMaps : public MapChangeSubject {
  private:
   const fs::path& path_;
   const VersionChange change_;
+  const ArchiveProgress& progress_;
   ArchiveContents contents_{};
   std::vector<EntryChange> changes_;
   ArchiveReport report_;
@@ -145,9 +149,10 @@ auto AsArchiveError(const fs::path& path, Step step) {
 
 }  // namespace
 
-ArchiveReport ChangeArchiveMaps(const fs::path& path, VersionChange change, ChangeMode mode) {
+ArchiveReport ChangeArchiveMaps(const fs::path& path, VersionChange change, ChangeMode mode,
+                                const ArchiveProgress& progress) {
   return AsArchiveError(path, [&] {
-    ArchiveMaps maps(path, change);
+    ArchiveMaps maps(path, change, progress);
     ChangeLockedFile(path, mode, WhenRefused::Look, maps);
     return std::move(maps.report());
   });

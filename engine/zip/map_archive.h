@@ -4,7 +4,9 @@
 // ".bsp" (any case) is a map entry, and its content decides what an upgrade
 // or a revert does to it, exactly as for a map file.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,12 @@ struct ArchiveReport {
 // claiming more than a map can be) or is a file whose owner, links or
 // attributes a rewrite could not keep, and FileError for a failing file
 // call.
-ArchiveReport ChangeArchiveMaps(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
+//
+// `progress`, when given, is told now and then how many bytes of the new
+// archive are written, and how many the old one has.
+using ArchiveProgress = std::function<void(std::uint64_t written, std::uint64_t total)>;
+ArchiveReport ChangeArchiveMaps(const std::filesystem::path& path, VersionChange change, ChangeMode mode,
+                                const ArchiveProgress& progress = {});
 
 struct MapEntryHeader {
   std::string name;

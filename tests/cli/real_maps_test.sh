@@ -57,20 +57,49 @@ expect_kinds "$work/maps" "$after"
 diff -r "$work/original" "$work/maps" >/dev/null || fail "the revert did not give back the original maps"
 echo "real maps: $count maps upgraded and reverted to their original bytes"
 
-# Inside the archive. The upgrade deflates every changed map again, some
-# seconds for the whole pack's 130 MB, so after --info over all of it the
-# round trip takes three of its maps, one of each layout: lumps right behind
-# the directory (aggressor), OAMAP's text (dm4ish) and Q3MAP2's (oa_ctf2).
+# Inside the archive, every map of it: each map's stream is changed in
+# place, so the pack keeps its size, and the revert, made the same way, gives
+# back each map's original stream but for a few bytes at its start, within
+# the first 32 KiB, whose tokens could copy the byte. Python's zipfile
+# (check_archive.py), unzip and 7-Zip read the upgraded pack whole.
 archive="$work/pak1-maps.pk3"
 cp "$pack" "$archive"
-expect_kinds "$archive" "$(unzip -Z1 "$archive" 'maps/*.bsp' | wc -l) ${before#* }"
-unzip -Z1 "$archive" 'maps/*.bsp' | grep -v -x -e maps/aggressor.bsp -e maps/dm4ish.bsp -e maps/oa_ctf2.bsp |
-  xargs zip -q -d "$archive"
-mkdir "$work/entries" "$work/reverted"
-unzip -q "$archive" -d "$work/entries"
+mapfile -t maps < <(unzip -Z1 "$archive" 'maps/*.bsp')
+expect_kinds "$archive" "${#maps[@]} ${before#* }"
 "$cli" -q "$archive" || fail "the upgrade of the archive failed"
-expect_kinds "$archive" "3 ${after#* }"
+expect_kinds "$archive" "${#maps[@]} ${after#* }"
+said=$(/usr/bin/python3 "$(dirname "$0")/../zip/check_archive.py" "$pack" "$archive" upgrade "${maps[@]}") ||
+  fail "the upgraded archive: $said"
+unzip -tqq "$archive" >/dev/null || fail "unzip -t finds the upgraded archive damaged"
+7z t -bd -bso0 "$archive" || fail "7z t finds the upgraded archive damaged"
+original_size=$(stat -c %s "$pack")
+upgraded_size=$(stat -c %s "$archive")
+grown=$((upgraded_size - original_size))
+((${grown#-} * 1000 <= original_size)) || fail "the pack of $original_size bytes became $upgraded_size"
 "$cli" -q --revert "$archive" || fail "the revert of the archive failed"
-unzip -q "$archive" -d "$work/reverted"
-diff -r "$work/entries" "$work/reverted" >/dev/null || fail "the archive's entries changed in the round trip"
-echo "real maps: three maps of pak1-maps.pk3 upgraded and reverted inside the archive"
+said=$(/usr/bin/python3 - "$pack" "$archive" <<'PYTHON'
+import sys, zipfile
+
+def streams(path):
+    with zipfile.ZipFile(path) as archive, open(path, "rb") as raw:
+        found = {}
+        for info in archive.infolist():
+            raw.seek(info.header_offset + 26)
+            name_size, extra_size = (int.from_bytes(raw.read(2), "little") for _ in range(2))
+            raw.seek(info.header_offset + 30 + name_size + extra_size)
+            found[info.filename] = raw.read(info.compress_size)
+        return found
+
+before, after = streams(sys.argv[1]), streams(sys.argv[2])
+if list(before) != list(after):
+    print("the entries changed")
+for name, stream in before.items():
+    if name.endswith(".bsp"):
+        if not after[name].endswith(stream[32 * 1024:]):
+            print(f"{name}: its stream past the first 32 KiB is not the original's")
+    elif after[name] != stream:
+        print(f"{name}: its bytes changed")
+PYTHON
+) || fail "the python check failed"
+[[ -z $said ]] || fail "after the revert of the archive: $said"
+echo "real maps: the ${#maps[@]} maps of pak1-maps.pk3 upgraded in place and reverted to their original streams"

@@ -2,7 +2,10 @@
 // fail or slow down, the way a full or failing disk or a busy machine would.
 //
 //   ZARNIK_FAULT_TARGET  part of the path of the file to act on
-//   ZARNIK_FAULT_CALL    write, fsync, close or rename: that call fails...
+//   ZARNIK_FAULT_CALL    write, fsync, close or rename: that call fails
+//                        (a write also where the kernel copies into the
+//                        file); copy_file_range: the kernel refuses to copy
+//                        into the file...
 //   ZARNIK_FAULT_ERRNO   ...with this errno value
 //   ZARNIK_READ_DELAY_MS a read of the file sleeps this long after reading
 //   ZARNIK_DEVICE_LOG    every device opened for reading or writing is
@@ -143,6 +146,12 @@ ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
 }
 
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) { return pread64(fd, buffer, count, offset); }
+
+ssize_t copy_file_range(int in, loff_t* in_offset, int out, loff_t* out_offset, size_t count, unsigned flags) {
+  if (Injected("write", out) || Injected("copy_file_range", out)) return -1;
+  static const auto next = Next<ssize_t (*)(int, loff_t*, int, loff_t*, size_t, unsigned)>("copy_file_range");
+  return next(in, in_offset, out, out_offset, count, flags);
+}
 
 int fsync(int fd) {
   if (Injected("fsync", fd)) return -1;

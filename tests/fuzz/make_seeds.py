@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the fuzzing seeds: small archives of every kind the tests build,
-the records cut out of them, and map headers, into corpus/.
+the records cut out of them, map headers, and inputs of the splice's
+target, into corpus/.
 
     make_seeds.py
 """
@@ -8,8 +9,10 @@ the records cut out of them, and map headers, into corpus/.
 import os
 import struct
 import sys
+import struct
 import tempfile
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "zip"))
@@ -73,6 +76,36 @@ def layouts():
     }
 
 
+# Inputs of splice_fuzz (see its comment): zlib settings and content...
+SPLICE_SETTINGS = {
+    "level-9": (9, zlib.Z_DEFAULT_STRATEGY, 8, 15, 0),
+    "level-1": (1, zlib.Z_DEFAULT_STRATEGY, 8, 15, 0),
+    "stored": (0, zlib.Z_DEFAULT_STRATEGY, 8, 15, 0xff),
+    "filtered-noisy": (6, zlib.Z_FILTERED, 9, 15, 0x0f),
+    "huffman-only": (9, zlib.Z_HUFFMAN_ONLY, 8, 15, 0x03),
+    "rle": (6, zlib.Z_RLE, 8, 12, 0x01),
+    "fixed-small-window": (9, zlib.Z_FIXED, 1, 9, 0x07),
+}
+SPLICE_PATTERN = b"IBSP." + b"".join(b"lump %d face %d brush plane " % (i, i * 7) for i in range(40))
+
+
+def splice_seeds(folder):
+    for name, (level, strategy, memory, window, noise) in SPLICE_SETTINGS.items():
+        ends = (20_000, 40_000)
+        seed = struct.pack(">BBBBBHBBB", 0, level, strategy, memory - 1, window - 9, 30_000, 4, ord("/"), len(ends))
+        seed += b"".join(end.to_bytes(3, "big") for end in ends) + bytes([noise]) + SPLICE_PATTERN
+        with open(os.path.join(folder, "zlib-" + name), "wb") as out:
+            out.write(seed)
+    # ...and a raw stream of blocks ended past the window, and one cut short.
+    content = (SPLICE_PATTERN * 60)[:100_000]
+    deflater = zlib.compressobj(9, zlib.DEFLATED, -15)
+    stream = deflater.compress(content[:50_000]) + deflater.flush(zlib.Z_BLOCK)
+    stream += deflater.compress(content[50_000:]) + deflater.flush()
+    for name, raw in (("raw-stream", stream), ("raw-stream-cut", stream[:len(stream) // 2])):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(bytes([1]) + len(content).to_bytes(3, "big") + bytes([4, ord("/")]) + raw)
+
+
 def main():
     make_archive.MAP_SIZE = 600
     make_archive.TEXTURE_SIZE = 300
@@ -82,6 +115,9 @@ def main():
     os.makedirs(archives, exist_ok=True)
     os.makedirs(pieces, exist_ok=True)
     os.makedirs(headers, exist_ok=True)
+    splice = os.path.join(HERE, "corpus", "splice")
+    os.makedirs(splice, exist_ok=True)
+    splice_seeds(splice)
     for name, head in (("version-46", make_archive.map_bytes()), ("version-47", make_archive.map_bytes(b"IBSP/")),
                        ("quake2", b"IBSP&" + make_archive.map_bytes()[5:]), ("raven", b"RBSP\x01" + make_archive.map_bytes()[5:]),
                        ("cut-in-directory", make_archive.map_bytes()[:50]), ("signature-only", b"IBSP.")):

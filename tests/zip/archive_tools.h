@@ -8,8 +8,8 @@
 
 namespace zarnik::test {
 
-// Builds an archive of the named kind with Python's zipfile or Info-ZIP's
-// zip (see make_archive.py).
+// Builds an archive of the named kind with Python's zipfile, Info-ZIP's zip
+// or 7-Zip (see make_archive.py).
 void MakeArchive(const std::string& kind, const std::filesystem::path& archive);
 
 // What tools written elsewhere say of a rewritten archive: "" when

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Builds the test archives with Python's zipfile or Info-ZIP's zip.
+"""Builds the test archives with Python's zipfile, Info-ZIP's zip or 7-Zip.
 
     make_archive.py KIND ARCHIVE
 
@@ -23,10 +23,15 @@ TEXTURE_SIZE = 40_000
 ENTRY_COUNT = 0x10000  # past 65535: zipfile then writes the ZIP64 end records
 
 
-def map_bytes(signature=b"IBSP.", seed=46):
-    """A map of MAP_SIZE bytes: a version 46 (or 47) header with 17 lumps,
-    then lumps of noise and repeated structures."""
-    size = MAP_SIZE
+# Smaller than a deflate window past the version byte: no stream of it can
+# be changed in place, and it is deflated again.
+SMALL_MAP_SIZE = 20_000
+
+
+def map_bytes(signature=b"IBSP.", seed=46, size=None):
+    """A map of `size` bytes (MAP_SIZE unless told): a version 46 (or 47)
+    header with 17 lumps, then lumps of noise and repeated structures."""
+    size = size or MAP_SIZE
     directory_end = 8 + 17 * 8
     lump = (size - directory_end) // 17
     body = bytearray(signature + b"\x00\x00\x00")
@@ -91,6 +96,16 @@ def pack_with_info_zip(path, files, *options):
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(data)
         command = ["zip", "-q", "-X", *options, os.path.abspath(path), *files]
+        subprocess.run(command, cwd=folder, check=True)
+
+
+def pack_with_seven_zip(path, files, *options):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in files.items():
+            os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(data)
+        command = ["7z", "a", "-tzip", "-bd", "-bso0", *options, os.path.abspath(path), *files]
         subprocess.run(command, cwd=folder, check=True)
 
 
@@ -238,12 +253,15 @@ def build(kind, path):
         ])
     elif kind == "ZIP64 end records":
         with zipfile.ZipFile(path, "w") as archive:
-            # Deflated faster than zlib's default, so that the map grows
-            # when deflated again and every entry behind it moves.
-            archive.writestr(entry("maps/q3dm17.bsp", D), map_bytes(), compresslevel=1)
+            # A small map, deflated faster than zlib's default, so that it
+            # is deflated again, grows, and every entry behind it moves.
+            archive.writestr(entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE), compresslevel=1)
             for number in range(ENTRY_COUNT):
                 archive.writestr(entry(f"textures/{number:05}.txt", S), b"%d" % number)
             archive.comment = b"many entries"
+    elif kind == "small deflated map":
+        python_archive(path, [(entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE)),
+                              (entry("textures/wall.tga", D), texture)], level=1)
     elif kind == "no maps":
         python_archive(path, [(entry("textures/wall.tga", D), texture), (entry("maps/", S), b"")])
     elif kind == "empty archive":
@@ -259,6 +277,10 @@ def build(kind, path):
         pack_with_info_zip(path, pack, "-1")
     elif kind == "info-zip streamed":
         pack_info_zip_streamed(path, pack)
+    elif kind == "7-zip":
+        pack_with_seven_zip(path, pack)
+    elif kind == "7-zip best":
+        pack_with_seven_zip(path, pack, "-mx=9")
     elif kind == "info-zip encrypted":
         pack_with_info_zip(path, pack, "-P", "secret")
     elif kind == "truncated":
@@ -271,6 +293,16 @@ def build(kind, path):
             at = archive.getinfo("maps/q3dm17.bsp").header_offset + 30 + len("maps/q3dm17.bsp") + 1000
         with open(path, "r+b") as archive:
             archive.seek(at)
+            archive.write(b"\xff\xfe")
+    elif kind == "deflated map data corrupt":
+        # Halfway through the stream, in the part a change inside it copies.
+        build("deflated map", path)
+        with zipfile.ZipFile(path) as archive:
+            info = archive.getinfo("maps/q3dm17.bsp")
+        with open(path, "r+b") as archive:
+            archive.seek(info.header_offset + 26)
+            name_size, extra_size = struct.unpack("<HH", archive.read(4))
+            archive.seek(info.header_offset + 30 + name_size + extra_size + info.compress_size // 2)
             archive.write(b"\xff\xfe")
     elif kind in DAMAGES:
         build("stored map" if "descriptor" not in kind else "data descriptors", path)

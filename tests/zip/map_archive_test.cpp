@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -10,6 +14,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "zip/archive_tools.h"
+#include "zip/raw_entries.h"
 
 namespace zarnik::test {
 namespace {
@@ -23,6 +28,9 @@ struct ArchiveCase {
   std::string out;                // check: what zarnik-cli says ({a} for the archive's path)...
   std::string err;
   std::vector<std::string> changed;  // ...and the map entries it changes; none: the archive is not written
+  // ...of which those changed inside their streams: past a short head, the
+  // original's compressed bytes as they were.
+  std::vector<std::string> spliced = {};
 };
 
 std::string Filled(std::string text, const fs::path& archive) {
@@ -31,6 +39,22 @@ std::string Filled(std::string text, const fs::path& archive) {
     text.replace(at, placeholder.size(), archive.string());
   }
   return text;
+}
+
+// Within 0.1% of the original's size.
+bool SizeKept(std::uintmax_t before, std::uintmax_t after) {
+  return (after > before ? after - before : before - after) * 1000 <= before;
+}
+
+// Whether `after`, the rewritten entry's stream, ends with most of `before`,
+// the original's: a stream deflated again shares no such tail.
+bool KeepsTheOriginalsTail(const std::string& before, const std::string& after) {
+  const auto kept = std::mismatch(before.rbegin(), before.rend(), after.rbegin(), after.rend()).first - before.rbegin();
+  return static_cast<std::size_t>(kept) * 2 >= before.size();
+}
+
+const RawEntry& EntryNamed(const std::vector<RawEntry>& entries, const std::string& name) {
+  return *std::find_if(entries.begin(), entries.end(), [&](const RawEntry& entry) { return entry.name == name; });
 }
 
 timespec ModificationTime(const fs::path& path) {
@@ -63,6 +87,16 @@ TEST_P(MapArchive, ChangesOnlyTheMapsVersionBytesOrNothing) {
   if (!c.changed.empty()) {
     const bool revert = std::find(c.args.begin(), c.args.end(), "--revert") != c.args.end();
     EXPECT_EQ(OtherToolsOnRewritten(original, archive, revert ? "revert" : "upgrade", c.changed), "");
+    // A map deflated again changes its size; one changed in its stream hardly.
+    if (!c.spliced.empty()) {
+      EXPECT_TRUE(SizeKept(fs::file_size(original), fs::file_size(archive)))
+          << fs::file_size(original) << " bytes became " << fs::file_size(archive);
+    }
+    for (const std::string& name : c.spliced) {
+      EXPECT_TRUE(KeepsTheOriginalsTail(EntryNamed(ReadRawEntries(original), name).data,
+                                        EntryNamed(ReadRawEntries(archive), name).data))
+          << name;
+    }
   } else {
     EXPECT_EQ(ReadFile(archive), ReadFile(original));
     const timespec now = ModificationTime(archive);
@@ -80,7 +114,7 @@ const std::string kDisagree = kLocalHeader + "and its central directory header d
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapArchive,
     testing::ValuesIn(std::vector<ArchiveCase>{
-        {"DeflatedMapWithCommentsAndExtraFields", "deflated map", {}, kUpgraded, "", {kQ3dm17}},
+        {"DeflatedMapWithCommentsAndExtraFields", "deflated map", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
         {"StoredMap", "stored map", {}, kUpgraded, "", {kQ3dm17}},
         {"OnlyTheVersion46MapOfTwo",
          "two maps, one already 47",
@@ -94,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
          "unchanged {a}:maps/q3dm17.bsp (already version 46)\nreverted  {a}:maps/q3ctf1.bsp\n"
          "1 reverted, 1 unchanged, 0 failed\n",
          "",
+         {"maps/q3ctf1.bsp"},
          {"maps/q3ctf1.bsp"}},
         {"MapNamesInAnyCase",
          "map names in capitals",
@@ -130,10 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          {kQ3dm17, "maps/stored.bsp"}},
         {"Zip64EndRecords", "ZIP64 end records", {}, kUpgraded, "", {kQ3dm17}},
-        {"InfoZipBestCompression", "info-zip", {}, kUpgraded, "", {kQ3dm17}},
+        {"InfoZipBestCompression", "info-zip", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
         {"InfoZipStored", "info-zip stored", {}, kUpgraded, "", {kQ3dm17}},
-        {"InfoZipFastest", "info-zip fast", {}, kUpgraded, "", {kQ3dm17}},
-        {"InfoZipStreamedWithDataDescriptors", "info-zip streamed", {}, kUpgraded, "", {kQ3dm17}},
+        {"InfoZipFastest", "info-zip fast", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
+        {"InfoZipStreamedWithDataDescriptors", "info-zip streamed", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
+        {"SevenZip", "7-zip", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
+        {"SevenZipBest", "7-zip best", {}, kUpgraded, "", {kQ3dm17}, {kQ3dm17}},
+        {"SmallMapIsDeflatedAgain", "small deflated map", {}, kUpgraded, "", {kQ3dm17}},
         {"NoMapsIsNotRewritten", "no maps", {}, "unchanged {a} (no maps inside)\n", "", {}},
         {"EmptyArchiveIsNotRewritten", "empty archive", {}, "unchanged {a} (no maps inside)\n", "", {}},
         {"RevertOfAVersion46MapIsNotRewritten",
@@ -175,6 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
          {},
          "",
          "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
+         {}},
+        {"CorruptDeflatedMapDataIsRefused",
+         "deflated map data corrupt",
+         {},
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header "
+         "says\n",
          {}},
         {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
         {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
@@ -257,7 +302,30 @@ TEST(MapArchiveRewrite, RealMapPackComesOutWholeWithEveryMapUpgraded) {
   }
   EXPECT_EQ(maps.size(), 13u);
   EXPECT_EQ(OtherToolsOnRewritten(pack, archive, "upgrade", maps), "");
+  EXPECT_TRUE(SizeKept(fs::file_size(pack), fs::file_size(archive)))
+      << fs::file_size(pack) << " bytes became " << fs::file_size(archive);
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"oacmp.pk3"});
+}
+
+// Where the kernel will not copy between the two files, the bytes go
+// through memory instead, with the same archive as the outcome.
+TEST(MapArchiveRewrite, CopiesThroughMemoryWhereTheKernelRefusesToCopy) {
+  for (const int refusal : {EXDEV, EINVAL, ENOSYS, EOPNOTSUPP}) {
+    SCOPED_TRACE(std::strerror(refusal));
+    const TempDir dir;
+    const fs::path archive = dir / "pack.pk3";
+    MakeArchive("info-zip", archive);
+    const fs::path original = dir / "original.zip";
+    fs::copy_file(archive, original);
+
+    const ProcessResult result = RunCli({archive}, {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY},
+                                                    {"ZARNIK_FAULT_TARGET", ".zarnik-"},
+                                                    {"ZARNIK_FAULT_CALL", "copy_file_range"},
+                                                    {"ZARNIK_FAULT_ERRNO", std::to_string(refusal)}});
+    EXPECT_EQ(result.out, Filled(kUpgraded, archive));
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(OtherToolsOnRewritten(original, archive, "upgrade", {kQ3dm17}), "");
+  }
 }
 
 TEST(MapArchiveRewrite, KeepsThePermissionBits) {

@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "cli/terminal.h"
+
+namespace zarnik::cli {
+
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace zarnik::cli
