@@ -230,7 +230,7 @@ TEST(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
 
   const ProcessResult result = RunCli({"--info", archive});
   EXPECT_EQ(result.out, archive.string() +
-                            ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: a Quake III Arena map, can be upgraded\n" +
+                            ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n" +
                             archive.string() +
                             ":maps/other.bsp: the map is compressed with method 12, and only stored or deflated maps "
                             "can be read\n");

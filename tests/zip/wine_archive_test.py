@@ -31,7 +31,7 @@ CASES = [
     ("deflated map", ["--dry-run"], "would upgrade pack.pk3:maps/q3dm17.bsp\n", 0, []),
     ("no maps", [], "unchanged pack.pk3 (no maps inside)\n", 0, []),
     # Both parts of the label quoted for cmd and PowerShell.
-    ("names to quote", [], 'upgraded  pack.pk3:"maps/q3 port.bsp"\nupgraded  pack.pk3:"maps/`u{1B}[31m.bsp"\n'
+    ("names to quote", [], 'upgraded  pack.pk3:"maps/q3 port.bsp"\nupgraded  pack.pk3:"maps/$([char]0x1B)[31m.bsp"\n'
      "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3 port.bsp", "maps/\x1b[31m.bsp"]),
     ("local name differs", [], "", 1, []),
     ("info-zip encrypted", [], "", 1, []),
