@@ -166,7 +166,7 @@ TEST_P(DropSpot, AnywhereOnTheMainWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Spots, DropSpot,
                          testing::Values("Form1", "Text1", "Command3", "Label1", "Command1", "Command2", "Image1"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& spot) { return std::string(spot.param); });
 
 TEST(AboutBoxDrop, IsRefused) {
   Form1 form;

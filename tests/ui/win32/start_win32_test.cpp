@@ -47,13 +47,13 @@ HWND ShownWindow(DWORD id, const std::string& class_name, const std::string& tit
   } search{id, class_name, title};
   EnumWindows(
       [](HWND hwnd, LPARAM pointer) {
-        auto& search = *reinterpret_cast<Search*>(pointer);
+        auto& wanted = *reinterpret_cast<Search*>(pointer);
         DWORD owner = 0;
         GetWindowThreadProcessId(hwnd, &owner);
-        if (owner != search.id || !IsWindowVisible(hwnd)) return TRUE;
-        if (!search.class_name.empty() && ClassOf(hwnd) != search.class_name) return TRUE;
-        if (!search.title.empty() && TextOf(hwnd) != search.title) return TRUE;
-        search.found = hwnd;
+        if (owner != wanted.id || !IsWindowVisible(hwnd)) return TRUE;
+        if (!wanted.class_name.empty() && ClassOf(hwnd) != wanted.class_name) return TRUE;
+        if (!wanted.title.empty() && TextOf(hwnd) != wanted.title) return TRUE;
+        wanted.found = hwnd;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
