@@ -72,7 +72,8 @@ zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
 
 add_executable(ui_high_dpi_tests ui/win32/high_dpi_win32_test.cpp ui/win32/at_144_dpi_main.cpp)
-target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_compiler_config zarnik_main_window zarnik_common_dialog zarnik_window_test_support)
+target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_compiler_config zarnik_main_window zarnik_common_dialog zarnik_test_support
+                      zarnik_window_test_support)
 zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at 144 dots per inch")
 gtest_discover_tests(ui_high_dpi_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
 

@@ -20,7 +20,7 @@
 #include "main_window_controls.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/processes.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {
