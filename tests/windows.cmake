@@ -34,8 +34,16 @@ add_test(NAME windows_resources_zarnik-cli
                  $<TARGET_FILE:zarnik-cli> ${ZARNIK_OBJDUMP} ${ZARNIK_ICON} ${ZARNIK_VERSION}
                  ${ZARNIK_PRODUCT_NAME} ${ZARNIK_MAKER} ${ZARNIK_COMMENT})
 
-add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/map_description_test.cpp)
+# What a program started from cmd is handed, for the test that pastes
+# printed names back into cmd.
+add_executable(print_arguments support/print_arguments_windows.cpp)
+target_link_libraries(print_arguments PRIVATE zarnik_compiler_config zarnik_engine)
+target_link_options(print_arguments PRIVATE -municode)
+
+add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/pasted_name_test.cpp cli/map_description_test.cpp)
 target_link_libraries(cli_parts_tests PRIVATE zarnik_compiler_config zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+target_compile_definitions(cli_parts_tests PRIVATE ZARNIK_PRINT_ARGUMENTS="Z:$<TARGET_FILE:print_arguments>")
+add_dependencies(cli_parts_tests print_arguments)
 gtest_discover_tests(cli_parts_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe, started the Windows way from a Windows test program.

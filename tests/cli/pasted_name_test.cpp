@@ -1,7 +1,8 @@
 // The README's promise that a printed name pastes back into a shell as the
 // same name, checked on random names made of the characters that are
 // hardest to quote: each is printed as zarnik-cli prints it, handed to a
-// real shell and read back from what the shell passed on.
+// real shell (bash, or cmd on Windows) and read back from what the shell
+// passed on.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cli/quoted_path.h"
+#include "engine/path_text.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -72,6 +74,45 @@ TEST(PastedName, RandomHardNamesComeBackFromBashAsThemselvesInAnyLocale) {
       EXPECT_EQ(read_back[i], names[i]) << "printed as " << testing::PrintToString(cli::ShellQuoted(names[i]))
                                         << " under LC_ALL=" << locale;
     }
+  }
+}
+
+#else
+
+// The names whose printed form the README says pastes back into cmd: those
+// that need no PowerShell escape and hold no %, which cmd expands even
+// inside double quotes. Left out too: a quoted name that ends in a
+// backslash, which the C runtime takes for an escaped closing quote.
+bool PastesBackIntoCmd(const std::string& name, const std::string& printed) {
+  return name.find('%') == std::string::npos && printed.find('`') == std::string::npos &&
+         printed.find("$([char]") == std::string::npos && !printed.ends_with("\\\"");
+}
+
+TEST(PastedName, RandomHardNamesComeBackFromCmdAsThemselves) {
+  std::vector<std::string> names;
+  for (const std::string& name : RandomHardNames(2000)) {
+    if (PastesBackIntoCmd(name, cli::WindowsQuoted(name))) names.push_back(name);
+  }
+  ASSERT_GE(names.size(), 100U);
+  // cmd takes lines of up to 8191 characters; /s makes it run what is
+  // between the outer quotes as it is.
+  for (std::size_t first = 0; first < names.size();) {
+    std::string line = "cmd.exe /d /s /c \"\"" ZARNIK_PRINT_ARGUMENTS "\"";
+    std::size_t end = first;
+    for (; end < names.size() && line.size() < 6000; ++end) {
+      line += ' ';
+      line += cli::WindowsQuoted(names[end]);
+    }
+    line += "\"";
+    const ProcessResult result = WaitForProcess(StartCommandLine(PathFromText(line).native()));
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const std::vector<std::string> read_back = SplitAtNuls(result.out);
+    ASSERT_EQ(read_back.size(), end - first) << testing::PrintToString(line);
+    for (std::size_t i = first; i < end; ++i) {
+      EXPECT_EQ(read_back[i - first], names[i])
+          << "printed as " << testing::PrintToString(cli::WindowsQuoted(names[i]));
+    }
+    first = end;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/path_text.h"
+#include "engine/wide_text_windows.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -95,6 +96,10 @@ StartedProcess StartProcess(const std::vector<std::string>& argv, const Environm
 StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environment& extra) {
   std::wstring line;
   for (const std::wstring& arg : argv) AppendQuoted(line, arg);
+  return StartCommandLine(line, extra);
+}
+
+StartedProcess StartCommandLine(std::wstring line, const Environment& extra) {
   std::wstring environment = EnvironmentBlock(extra);
 
   StartedProcess process{nullptr, OutputFile(), OutputFile()};
@@ -107,7 +112,7 @@ StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environ
   PROCESS_INFORMATION started{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
                         environment.data(), nullptr, &startup, &started)) {
-    Fail("starting " + PathText(argv.at(0)));
+    Fail("starting " + Narrow(line));
   }
   ::CloseHandle(started.hThread);
   process.process = started.hProcess;
