@@ -23,7 +23,7 @@ set_tests_properties(wine_fixtures_remove PROPERTIES FIXTURES_CLEANUP wine_fixtu
 set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED wine_fixtures ENVIRONMENT "ZARNIK_FIXTURES=Z:${fixtures}")
 
 add_executable(engine_tests engine/map_header_test.cpp engine/path_text_test.cpp engine/upgrade_file_test.cpp
-                            engine/upgrade_file_windows_cases.cpp)
+                            engine/upgrade_file_windows_cases.cpp engine/windows_path_test.cpp)
 target_link_libraries(engine_tests PRIVATE zarnik_compiler_config zarnik_engine zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 
