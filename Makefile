@@ -15,14 +15,7 @@ TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time 
                  weston dbus-daemon python3-pyatspi at-spi2-core qt6ct xdg-utils shared-mime-info libglib2.0-bin
 BUILD := build/default
 JOBS := $(shell nproc)
-FUZZ_BUILD := build/fuzz
-FUZZ_TARGETS := zip_records_fuzz zip_archive_fuzz map_header_fuzz splice_fuzz
 FUZZ_SECONDS ?= 180
-# Runs of each target in fuzz-smoke. splice_fuzz deflates and splices whole
-# streams for every input, eight times slower than the others; its 1000 runs
-# reach 1016 of the 1039 edges that 5000 reach.
-FUZZ_SMOKE_RUNS := 5000
-FUZZ_SMOKE_RUNS_splice_fuzz := 1000
 
 .PHONY: run test bench build windows package build-packages packages clean fuzz fuzz-build fuzz-smoke
 
@@ -34,16 +27,13 @@ run: build
 	fi
 	$(BUILD)/ui/zarnik
 
+# Each preset's workflow configures, builds and tests (CMakePresets.json);
+# the Windows one runs with Wine made ready around it.
 test: packages
-	cmake --preset default
-	cmake --build --preset default
-	ctest --preset default -j $(JOBS)
-	cmake --preset sanitize
-	cmake --build --preset sanitize
-	ctest --preset sanitize -j $(JOBS)
-	$(MAKE) fuzz-smoke
-	$(MAKE) windows
-	tools/wine-ctest -j $(JOBS)
+	CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset default
+	CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset sanitize
+	CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset fuzz
+	CTEST_PARALLEL_LEVEL=$(JOBS) tools/wine-ctest --workflow
 
 bench: packages build
 	cd $(BUILD) && ./bench/zarnik-bench
@@ -65,28 +55,18 @@ windows: packages
 	cmake --build --preset windows
 
 fuzz-build: packages
-	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD)
+	cmake --preset fuzz
+	cmake --build --preset fuzz
 
-# Each fuzz target for FUZZ_SECONDS from the seeds in tests/fuzz/corpus; what
-# it finds stays in build/fuzz (crashes as build/fuzz/crash-*).
+# Each fuzz target (tests/fuzz/CMakeLists.txt) for FUZZ_SECONDS from the
+# seeds in tests/fuzz/corpus; what it finds stays in build/fuzz (crashes as
+# build/fuzz/crash-*).
 fuzz: fuzz-build
-	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
-	  $(FUZZ_BUILD)/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$${target%_fuzz} || exit 1; \
-	done
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz
 
 # The same briefly, with a fixed seed and run count, so that it is repeatable.
-fuzz-smoke: fuzz-build
-	@for run in $(foreach target,$(FUZZ_TARGETS),$(target):$(or $(FUZZ_SMOKE_RUNS_$(target)),$(FUZZ_SMOKE_RUNS))); do \
-	  target=$${run%:*} && \
-	  rm -rf $(FUZZ_BUILD)/smoke/$$target && mkdir -p $(FUZZ_BUILD)/smoke/$$target && \
-	  $(FUZZ_BUILD)/$$target -seed=1 -runs=$${run#*:} -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/ \
-	    $(FUZZ_BUILD)/smoke/$$target tests/fuzz/corpus/$${target%_fuzz} 2>$(FUZZ_BUILD)/smoke/$$target.log || \
-	    { cat $(FUZZ_BUILD)/smoke/$$target.log; exit 1; }; \
-	  tail -n 1 $(FUZZ_BUILD)/smoke/$$target.log; \
-	done
+fuzz-smoke: packages
+	cmake --workflow --preset fuzz
 
 build-packages:
 	@tools/install-packages $(BUILD_PACKAGES)

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/exit_status.h"
+
 namespace zarnik::cli {
 
 enum class Mode { Upgrade, Revert, Info };
@@ -16,10 +18,6 @@ struct Options {
   bool dry_run = false;
   bool quiet = false;
 };
-
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitSomeFailed = 1;
-inline constexpr int kExitBadUsage = 2;
 
 // Parses the command line. Returns no options when the program should end
 // at once (help or version printed on `out`, or bad usage reported on

@@ -8,8 +8,7 @@ namespace zarnik::cli {
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   // No access asked for, so that a file another program holds open is still
   // looked up; backup semantics admit folders too.
-  const std::wstring full = windows_path::LongForm(path);
-  const HANDLE handle = ::CreateFileW(full.empty() ? path.c_str() : full.c_str(), 0,
+  const HANDLE handle = ::CreateFileW(windows_path::LongFormOrAsGiven(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -8,21 +8,15 @@
 #include "engine/windows_path.h"
 
 namespace zarnik::cli {
-namespace {
 
-std::wstring LongOrAsGiven(const std::filesystem::path& path) {
-  std::wstring full = windows_path::LongForm(path);
-  return full.empty() ? path.native() : full;
-}
-
-}  // namespace
+using windows_path::LongFormOrAsGiven;
 
 // Listed by FindFirstFileExW on the long form: the C++ library of MinGW
 // lists through a path cut at MAX_PATH, and sees through junctions and
 // symbolic links, which the attributes tell apart.
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& error) {
   std::vector<FolderEntry> entries;
-  std::wstring pattern = LongOrAsGiven(folder);
+  std::wstring pattern = LongFormOrAsGiven(folder);
   if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found{};
@@ -50,7 +44,7 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::er
 }
 
 bool IsFolder(const std::filesystem::path& path) {
-  const DWORD attributes = ::GetFileAttributesW(LongOrAsGiven(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(LongFormOrAsGiven(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

@@ -3,14 +3,14 @@
 #include <exception>
 #include <iostream>
 
-#include "cli/command_line.h"
 #include "cli/zarnik_cli.h"
+#include "engine/exit_status.h"
 
 int main(int argc, char** argv) {
   try {
     return zarnik::cli::RunZarnikCli(argc, argv, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "zarnik-cli: " << error.what() << '\n';
-    return zarnik::cli::kExitSomeFailed;
+    return zarnik::kExitSomeFailed;
   }
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "cli/console_stream_windows.h"
 #include "cli/zarnik_cli.h"
+#include "engine/exit_status.h"
 #include "engine/wide_text_windows.h"
 
 // The arguments come as UTF-16 (-municode), whatever the system's code
@@ -29,6 +29,6 @@ int wmain(int argc, wchar_t** argv) {
     return zarnik::cli::RunZarnikCli(argc, pointers.data(), out, err);
   } catch (const std::exception& error) {
     err << "zarnik-cli: " << error.what() << std::endl;
-    return zarnik::cli::kExitSomeFailed;
+    return zarnik::kExitSomeFailed;
   }
 }

@@ -1,8 +1,9 @@
-# Debian's build flags, from dpkg-buildflags, for a native build on Linux:
+# Debian's build flags, from dpkg-buildflags, for a native build on Linux,
+# as part of every target's compiler configuration:
 # the programs are hardened as Debian's own are (stack protector, fortified
 # functions, relocations read-only and bound at start). Without dpkg-dev,
 # as for `make run` on a machine without it, the build goes without them.
-if(UNIX AND NOT CMAKE_CROSSCOMPILING AND NOT ZARNIK_SANITIZE)
+if(UNIX AND NOT CMAKE_CROSSCOMPILING AND NOT ZARNIK_SANITIZE AND NOT ZARNIK_FUZZ)
   find_program(ZARNIK_DPKG_BUILDFLAGS dpkg-buildflags)
   if(ZARNIK_DPKG_BUILDFLAGS)
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
@@ -14,9 +15,9 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING AND NOT ZARNIK_SANITIZE)
         COMMAND_ERROR_IS_FATAL ANY)
       separate_arguments(flags UNIX_COMMAND "${flags}")
       if(kind STREQUAL "LDFLAGS")
-        add_link_options(${flags})
+        target_link_options(zarnik_compiler_config INTERFACE ${flags})
       else()
-        add_compile_options(${flags})
+        target_compile_options(zarnik_compiler_config INTERFACE ${flags})
       endif()
     endforeach()
   endif()

@@ -41,4 +41,9 @@ std::wstring LongForm(const std::filesystem::path& path) {
   return full.insert(0, L"\\\\?\\");
 }
 
+std::wstring LongFormOrAsGiven(const std::filesystem::path& path) {
+  std::wstring full = LongForm(path);
+  return full.empty() ? path.native() : full;
+}
+
 }  // namespace zarnik::windows_path

@@ -21,4 +21,8 @@ bool IsDeviceName(const std::filesystem::path& path);
 // system-wide long-path setting. Empty when the path cannot be made full.
 std::wstring LongForm(const std::filesystem::path& path);
 
+// LongForm, or the path as given when it cannot be made full, for a look-up
+// whose own call then tells why the path does not do.
+std::wstring LongFormOrAsGiven(const std::filesystem::path& path);
+
 }  // namespace zarnik::windows_path

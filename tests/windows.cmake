@@ -10,7 +10,7 @@ add_library(zarnik_test_support STATIC
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zarnik_test_support PRIVATE zarnik_engine)
+target_link_libraries(zarnik_test_support PRIVATE zarnik_compiler_config zarnik_engine)
 
 # Files that the Windows programs under Wine cannot make themselves, made
 # afresh for each run (see the script).
@@ -19,13 +19,17 @@ add_test(NAME wine_fixtures_make COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/win
 add_test(NAME wine_fixtures_remove COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_fixtures.sh remove ${fixtures})
 set_tests_properties(wine_fixtures_make PROPERTIES FIXTURES_SETUP wine_fixtures)
 set_tests_properties(wine_fixtures_remove PROPERTIES FIXTURES_CLEANUP wine_fixtures)
+# The tests of each program are listed when they run. Under Wine, on a busy
+# machine, a listing can take longer than CTest's five seconds, as the
+# first one in a new prefix has.
+set(wine_discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 # Wine shows the Linux root as drive Z:.
 set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED wine_fixtures ENVIRONMENT "ZARNIK_FIXTURES=Z:${fixtures}")
 
 add_executable(engine_tests engine/map_header_test.cpp engine/path_text_test.cpp engine/upgrade_file_test.cpp
-                            engine/upgrade_file_windows_cases.cpp)
-target_link_libraries(engine_tests PRIVATE zarnik_engine zarnik_test_support GTest::gtest_main)
-gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+                            engine/upgrade_file_windows_cases.cpp engine/windows_path_test.cpp)
+target_link_libraries(engine_tests PRIVATE zarnik_compiler_config zarnik_engine zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(engine_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
 # The program file as Windows and Explorer see it, read on Linux.
 find_program(ZARNIK_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
@@ -34,16 +38,24 @@ add_test(NAME windows_resources_zarnik-cli
                  $<TARGET_FILE:zarnik-cli> ${ZARNIK_OBJDUMP} ${ZARNIK_ICON} ${ZARNIK_VERSION}
                  ${ZARNIK_PRODUCT_NAME} ${ZARNIK_MAKER} ${ZARNIK_COMMENT})
 
-add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/map_description_test.cpp)
-target_link_libraries(cli_parts_tests PRIVATE zarnik_cli_parts zarnik_test_support GTest::gtest_main)
-gtest_discover_tests(cli_parts_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+# What a program started from cmd is handed, for the test that pastes
+# printed names back into cmd.
+add_executable(print_arguments support/print_arguments_windows.cpp)
+target_link_libraries(print_arguments PRIVATE zarnik_compiler_config zarnik_engine)
+target_link_options(print_arguments PRIVATE -municode)
+
+add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/pasted_name_test.cpp cli/map_description_test.cpp)
+target_link_libraries(cli_parts_tests PRIVATE zarnik_compiler_config zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+target_compile_definitions(cli_parts_tests PRIVATE ZARNIK_PRINT_ARGUMENTS="Z:$<TARGET_FILE:print_arguments>")
+add_dependencies(cli_parts_tests print_arguments)
+gtest_discover_tests(cli_parts_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe, started the Windows way from a Windows test program.
 add_executable(cli_tests cli/windows_cli_test.cpp)
-target_link_libraries(cli_tests PRIVATE zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+target_link_libraries(cli_tests PRIVATE zarnik_compiler_config zarnik_cli_parts zarnik_test_support GTest::gtest_main)
 target_compile_definitions(cli_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-cli>")
 add_dependencies(cli_tests zarnik-cli)
-gtest_discover_tests(cli_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+gtest_discover_tests(cli_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
 add_test(NAME windows_zip
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.py ${ZARNIK_WINDOWS_ZIP}
@@ -61,29 +73,30 @@ add_test(NAME windows_resources_zarnik
 # while it runs.
 set(window_test_properties TIMEOUT 60 RESOURCE_LOCK wine_desktop)
 add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
-target_link_libraries(zarnik_window_test_support PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
+target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
 
 add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
                         ui/win32/win32_test_main.cpp)
-target_link_libraries(ui_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_test_support
+target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_main_window zarnik_common_dialog zarnik_test_support
                       zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
-gtest_discover_tests(ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
+gtest_discover_tests(ui_tests ${wine_discovery} PROPERTIES ${window_test_properties})
 
 add_executable(ui_high_dpi_tests ui/win32/high_dpi_win32_test.cpp ui/win32/at_144_dpi_main.cpp)
-target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_main_window zarnik_common_dialog zarnik_window_test_support)
+target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_compiler_config zarnik_main_window zarnik_common_dialog zarnik_test_support
+                      zarnik_window_test_support)
 zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at 144 dots per inch")
-gtest_discover_tests(ui_high_dpi_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
+gtest_discover_tests(ui_high_dpi_tests ${wine_discovery} PROPERTIES ${window_test_properties})
 
 # zarnik.exe started with a map or an option, its windows driven from a
 # test program.
 add_executable(start_tests ui/win32/start_win32_test.cpp)
-target_link_libraries(start_tests PRIVATE zarnik_engine zarnik_test_support zarnik_window_test_support
+target_link_libraries(start_tests PRIVATE zarnik_compiler_config zarnik_engine zarnik_test_support zarnik_window_test_support
                       GTest::gtest_main)
 target_compile_definitions(start_tests PRIVATE ZARNIK="Z:$<TARGET_FILE:zarnik>")
 add_dependencies(start_tests zarnik)
-gtest_discover_tests(start_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${window_test_properties})
+gtest_discover_tests(start_tests ${wine_discovery} PROPERTIES ${window_test_properties})
 
 # zarnik.exe used as a person would, on a display of its own with a window
 # manager; screenshots beside those of the Linux build's session.
@@ -98,7 +111,7 @@ set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_d
 # build's.
 find_package(ZLIB REQUIRED)
 add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp zip/deflate_streams.cpp)
-target_link_libraries(splice_tests PRIVATE zarnik_zip zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
+target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_zip zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
 gtest_discover_tests(splice_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe on map packs built and checked on the Linux side.

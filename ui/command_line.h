@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/exit_status.h"
+
 namespace zarnik {
 
 // Open the main window, with this map chosen when one was named. Each
@@ -25,8 +27,6 @@ struct EndAtOnce {
   std::string text;
   int exit_status;
 };
-
-inline constexpr int kExitBadUsage = 2;
 
 // `args`: the program's name, then its arguments, as UTF-8.
 std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::string>& args);

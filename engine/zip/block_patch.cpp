@@ -116,7 +116,7 @@ void WriteAlternative(const Token& token, std::uint64_t at, const std::string& c
 // token as it is).
 struct Step {
   std::vector<Alternative> alternatives;
-  std::array<int, 8> from{};
+  std::array<unsigned, 8> from{};
   std::array<int, 8> choice{};
 };
 
@@ -133,14 +133,14 @@ std::optional<std::vector<Token>> EvenOut(const HeadBlock& block, const std::str
     Step step;
     if (token.distance != 0) step.alternatives = AlternativesFor(token, block.at[end], content, writer);
     std::array<bool, 8> next = reached;
-    for (int remainder = 0; remainder < 8; ++remainder) {
+    for (unsigned remainder = 0; remainder < 8; ++remainder) {
       step.from[remainder] = remainder;
       step.choice[remainder] = -1;
     }
-    for (int remainder = 0; remainder < 8; ++remainder) {
+    for (unsigned remainder = 0; remainder < 8; ++remainder) {
       if (!reached[remainder]) continue;
       for (std::size_t i = 0; i < step.alternatives.size(); ++i) {
-        const auto to = static_cast<int>(Remainder(remainder + step.alternatives[i].delta));
+        const unsigned to = Remainder(static_cast<int>(remainder) + step.alternatives[i].delta);
         if (next[to]) continue;
         next[to] = true;
         step.from[to] = remainder;
@@ -152,9 +152,10 @@ std::optional<std::vector<Token>> EvenOut(const HeadBlock& block, const std::str
     ++end;
   }
   std::vector<int> choices(steps.size());
-  for (int remainder = 0, i = static_cast<int>(steps.size()) - 1; i >= 0; --i) {
-    choices[static_cast<std::size_t>(i)] = steps[static_cast<std::size_t>(i)].choice[remainder];
-    remainder = steps[static_cast<std::size_t>(i)].from[remainder];
+  unsigned remainder = 0;
+  for (std::size_t i = steps.size(); i-- > 0;) {
+    choices[i] = steps[i].choice[remainder];
+    remainder = steps[i].from[remainder];
   }
   std::vector<Token> written;
   for (std::size_t i = 0; i < steps.size(); ++i) {

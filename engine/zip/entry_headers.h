@@ -73,7 +73,7 @@ std::string PatchLocalHeader(std::string_view header, const EntryValues& values)
 struct DataDescriptorLayout {
   bool signature;  // begins with the optional signature
   bool zip64;      // 8-byte sizes
-  std::size_t Size() const { return (signature ? 4 : 0) + (zip64 ? 20 : 12); }
+  std::size_t Size() const { return (signature ? 4U : 0U) + (zip64 ? 20U : 12U); }
 };
 
 // Which layout the descriptor at the start of `bytes` has, told by the

@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InjectedFailure,
                              {"fsync", ENOSPC, kMap47},
                              {"close", EIO, kMap47},
                          }),
-                         [](const auto& info) { return info.param.call + ::strerrorname_np(info.param.error); });
+                         [](const auto& failure) {
+                           return failure.param.call + ::strerrorname_np(failure.param.error);
+                         });
 
 TEST(Concurrency, OfSixteenRunsOnOneFileExactlyOneUpgrades) {
   const TempDir dir;

@@ -27,9 +27,9 @@ class DragSource final : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent*) override {
     auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setUrls(urls_);
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setUrls(urls_);
+    drag->setMimeData(mime);
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     const char* said = done == Qt::CopyAction   ? "copy"
                        : done == Qt::LinkAction ? "link"

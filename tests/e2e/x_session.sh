@@ -3,6 +3,8 @@
 # and helpers to find, click and wait for windows. Source it, then call
 # start_display; SHOTS must name the screenshot folder.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
+
 work=$(mktemp -d)
 pids=()
 # A version-46 map with a space in its name.
@@ -40,15 +42,11 @@ map_upgraded() { [[ $(version_byte "$1") == / ]]; }
 
 start_display() {
   mkdir -p "$SHOTS"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
-  # openbox runs its start-up command once it manages windows; a window
-  # mapped earlier can be left unmanaged and unseen.
-  openbox --startup "touch '$work/openbox-ready'" >/dev/null 2>&1 &
-  pids+=($!)
-  wait_for test -e "$work/openbox-ready" || fail "openbox did not start"
+  local status=0
+  start_virtual_display "$work" || status=$?
+  # shellcheck disable=SC2206 # two process ids, split on purpose
+  pids+=($virtual_display_pids)
+  ((status == 0)) || fail "$virtual_display_error"
 }
 
 # Fails unless the window's outer frame, as the window manager reports it,

@@ -1,16 +1,22 @@
 // The engine's cases for what only POSIX systems have: pipes, sockets,
-// devices under /dev, and access rights that root does not feel.
+// devices under /dev, access rights that root does not feel, and the two
+// kinds of lock that other programs take.
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "engine/engine_cases.h"
 #include "engine/file_error.h"
+#include "engine/platform_file.h"
+#include "engine/upgrade_file.h"
 #include "support/case_name.h"
+#include "support/lock_holder.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -82,6 +88,54 @@ INSTANTIATE_TEST_SUITE_P(
          Refused(std::errc::permission_denied), Holds(kUpgraded), true},
     }),
     CaseName());
+
+struct LockCase {
+  std::string name;
+  LockKind kind;  // how the other program holds the map
+};
+
+std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
+
+class HeldByAnotherProgram : public testing::TestWithParam<LockCase> {};
+
+TEST_P(HeldByAnotherProgram, LetGoDuringTheWaitIsUpgraded) {
+  const TempDir dir;
+  const fs::path map = dir / "map.bsp";
+  WriteFile(map, kMap46);
+  LockHolder other_program(map, GetParam().kind);
+  std::jthread release([&other_program] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    other_program.Release();
+  });
+  EXPECT_EQ(UpgradeFile(map), UpgradeOutcome::Upgraded);
+  release.join();
+  EXPECT_EQ(ReadFile(map), kMap47);
+}
+
+// The bound is kLockWait; the margin above it is wide, for a loaded machine.
+TEST_P(HeldByAnotherProgram, HeldPastTheWaitFailsAsLockedOnceTheWaitIsOver) {
+  const TempDir dir;
+  const fs::path map = dir / "map.bsp";
+  WriteFile(map, kMap46);
+  const LockHolder other_program(map, GetParam().kind);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    UpgradeFile(map);
+    ADD_FAILURE() << "upgraded a map that another program holds locked";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), make_error_code(ZarnikError::Locked));
+    EXPECT_EQ(error.what(), map.string() + ": The file is in use by another program (locked)");
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, platform::kLockWait);
+  EXPECT_LT(waited, platform::kLockWait * 6);
+  EXPECT_EQ(ReadFile(map), kMap46);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, HeldByAnotherProgram,
+                         testing::Values(LockCase{"Flock", LockKind::Whole},
+                                         LockCase{"PosixRecordLock", LockKind::Record}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zarnik::test

@@ -18,9 +18,10 @@ class LockHolder {
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
 
- private:
+  // Lets the lock go, and returns once the holder has ended.
   void Release();
 
+ private:
   int pid_ = -1;
   int release_ = -1;  // closing it tells the holder to end
 };

@@ -40,6 +40,10 @@ ProcessResult WaitForProcess(const StartedProcess& process);
 // The same with UTF-16 arguments, which can hold what no UTF-8 text can:
 // half of a surrogate pair, alone.
 StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environment& extra = {});
+
+// The same with this very command line, which the program parses itself:
+// for cmd, whose rules are not the C runtime's.
+StartedProcess StartCommandLine(std::wstring line, const Environment& extra = {});
 #endif
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& extra = {});

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/path_text.h"
+#include "engine/wide_text_windows.h"
 #include "engine/windows_command_line.h"
 #include "support/processes.h"
 
@@ -76,6 +77,10 @@ StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environ
     if (!line.empty()) line += L' ';
     line += windows_command_line::QuotedArgument(arg);
   }
+  return StartCommandLine(line, extra);
+}
+
+StartedProcess StartCommandLine(std::wstring line, const Environment& extra) {
   std::wstring environment = EnvironmentBlock(extra);
 
   StartedProcess process{nullptr, OutputFile(), OutputFile()};
@@ -88,7 +93,7 @@ StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environ
   PROCESS_INFORMATION started{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
                         environment.data(), nullptr, &startup, &started)) {
-    Fail("starting " + PathText(argv.at(0)));
+    Fail("starting " + Narrow(line));
   }
   ::CloseHandle(started.hThread);
   process.process = started.hProcess;

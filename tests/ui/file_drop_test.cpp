@@ -19,7 +19,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {
@@ -166,7 +166,7 @@ TEST_P(DropSpot, AnywhereOnTheMainWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Spots, DropSpot,
                          testing::Values("Form1", "Text1", "Command3", "Label1", "Command1", "Command2", "Image1"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& spot) { return std::string(spot.param); });
 
 TEST(AboutBoxDrop, IsRefused) {
   Form1 form;

@@ -22,7 +22,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {

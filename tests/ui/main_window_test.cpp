@@ -16,7 +16,7 @@
 #include "support/files.h"
 #include "support/lock_holder.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {
@@ -315,8 +315,8 @@ TEST_P(LargeFont, EveryTextFitsItsControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, LargeFont, testing::Values(11.0, 14.0),
-                         [](const testing::TestParamInfo<double>& info) {
-                           return std::to_string(static_cast<int>(info.param)) + "Points";
+                         [](const testing::TestParamInfo<double>& points) {
+                           return std::to_string(static_cast<int>(points.param)) + "Points";
                          });
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "main_window_controls.h"
 #include "support/files.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {

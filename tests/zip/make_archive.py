@@ -126,11 +126,6 @@ def pack_info_zip_streamed(path, files):
 D, S = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED
 
 
-# Damage done to a good archive's headers, so that they disagree.
-DAMAGES = ["local name differs", "local method differs", "local flags differ", "local sizes differ",
-           "data descriptor differs", "two entries share a local header", "data past the central directory"]
-
-
 def patch(path, at, data):
     with open(path, "r+b") as archive:
         archive.seek(at)
@@ -148,182 +143,215 @@ def central_header_at(path, name):
         at = data.index(b"PK\x01\x02", at + 4)
 
 
-def damage(kind, path):
+def local_header(path, name):
     with zipfile.ZipFile(path) as archive:
-        infos = {info.filename: info for info in archive.infolist()}
-    local = infos["maps/q3dm17.bsp"].header_offset
-    if kind == "local name differs":
-        patch(path, local + 30 + len("maps/q3dm17.b"), b"\xff")
-    elif kind == "local method differs":
-        # Of an entry that is not a map, which is copied as it is.
-        patch(path, infos["readme.txt"].header_offset + 8, struct.pack("<H", S))
-    elif kind == "local flags differ":
-        patch(path, local + 6, struct.pack("<H", 0x800))
-    elif kind == "local sizes differ":
-        patch(path, local + 22, struct.pack("<I", infos["maps/q3dm17.bsp"].file_size - 1))
-    elif kind == "data descriptor differs":
-        info = infos["maps/q3dm17.bsp"]
-        with open(path, "rb") as archive:
-            archive.seek(local + 26)
-            name_size, extra_size = struct.unpack("<HH", archive.read(4))
-        # The descriptor's CRC-32, behind its signature.
-        patch(path, local + 30 + name_size + extra_size + info.compress_size + 4, struct.pack("<I", info.CRC ^ 1))
-    elif kind == "two entries share a local header":
-        # The first entry's central header sent to the map's local header,
-        # and named as the map, so that only the sharing is wrong.
-        first = central_header_at(path, b"readme.txt")
-        with open(path, "rb") as archive:
-            archive.seek(central_header_at(path, b"maps/q3dm17.bsp"))
-            map_header = archive.read(46 + len("maps/q3dm17.bsp"))
-        with open(path, "rb") as archive:
-            data = archive.read()
-        end = data.rindex(b"PK\x05\x06")
-        directory_size, directory_offset = struct.unpack("<II", data[end + 12:end + 20])
-        directory = data[directory_offset:directory_offset + directory_size]
-        first_size = 46 + sum(struct.unpack("<HHH", data[first + 28:first + 34]))
-        directory = map_header + directory[first - directory_offset + first_size:]
-        record = bytearray(data[end:])
-        record[12:16] = struct.pack("<I", len(directory))
-        with open(path, "wb") as archive:
-            archive.write(data[:directory_offset] + directory + bytes(record))
-    elif kind == "data past the central directory":
-        # The last entry's data said to be longer than it is, in both headers.
-        size = infos["maps/q3dm17.bsp"].compress_size + 100
-        patch(path, local + 18, struct.pack("<II", size, size))
-        at = central_header_at(path, b"maps/q3dm17.bsp")
-        patch(path, at + 20, struct.pack("<II", size, size))
+        return archive.getinfo(name)
+
+
+def differing_data_descriptor(path):
+    info = local_header(path, "maps/q3dm17.bsp")
+    with open(path, "rb") as archive:
+        archive.seek(info.header_offset + 26)
+        name_size, extra_size = struct.unpack("<HH", archive.read(4))
+    # The descriptor's CRC-32, behind its signature.
+    descriptor = info.header_offset + 30 + name_size + extra_size + info.compress_size
+    patch(path, descriptor + 4, struct.pack("<I", info.CRC ^ 1))
+
+
+def shared_local_header(path):
+    """The first entry's central header sent to the map's local header, and
+    named as the map, so that only the sharing is wrong."""
+    first = central_header_at(path, b"readme.txt")
+    with open(path, "rb") as archive:
+        archive.seek(central_header_at(path, b"maps/q3dm17.bsp"))
+        map_header = archive.read(46 + len("maps/q3dm17.bsp"))
+    with open(path, "rb") as archive:
+        data = archive.read()
+    end = data.rindex(b"PK\x05\x06")
+    directory_size, directory_offset = struct.unpack("<II", data[end + 12:end + 20])
+    directory = data[directory_offset:directory_offset + directory_size]
+    first_size = 46 + sum(struct.unpack("<HHH", data[first + 28:first + 34]))
+    directory = map_header + directory[first - directory_offset + first_size:]
+    record = bytearray(data[end:])
+    record[12:16] = struct.pack("<I", len(directory))
+    with open(path, "wb") as archive:
+        archive.write(data[:directory_offset] + directory + bytes(record))
+
+
+def data_past_the_directory(path):
+    """The last entry's data said to be longer than it is, in both headers."""
+    size = local_header(path, "maps/q3dm17.bsp").compress_size + 100
+    patch(path, local_header(path, "maps/q3dm17.bsp").header_offset + 18, struct.pack("<II", size, size))
+    patch(path, central_header_at(path, b"maps/q3dm17.bsp") + 20, struct.pack("<II", size, size))
+
+
+def map_offset(path):
+    return local_header(path, "maps/q3dm17.bsp").header_offset
+
+
+# Damage done to a good archive's headers, so that they disagree: the kind
+# of archive damaged, and the damage.
+DAMAGES = {
+    "local name differs": ("stored map", lambda path: patch(
+        path, map_offset(path) + 30 + len("maps/q3dm17.b"), b"\xff")),
+    # Of an entry that is not a map, which is copied as it is.
+    "local method differs": ("stored map", lambda path: patch(
+        path, local_header(path, "readme.txt").header_offset + 8, struct.pack("<H", S))),
+    "local flags differ": ("stored map", lambda path: patch(path, map_offset(path) + 6, struct.pack("<H", 0x800))),
+    "local sizes differ": ("stored map", lambda path: patch(
+        path, map_offset(path) + 22, struct.pack("<I", local_header(path, "maps/q3dm17.bsp").file_size - 1))),
+    "data descriptor differs": ("data descriptors", differing_data_descriptor),
+    "two entries share a local header": ("stored map", shared_local_header),
+    "data past the central directory": ("stored map", data_past_the_directory),
+}
+
+
+def damaged(kind):
+    base, damage = DAMAGES[kind]
+
+    def build_damaged(path):
+        build(base, path)
+        damage(path)
+    return build_damaged
+
+
+def streamed(entries):
+    """Written to a stream that cannot seek: data descriptors after every entry."""
+    def build_streamed(path):
+        with open(path, "wb") as out:
+            python_archive(Unseekable(out), entries())
+    return build_streamed
+
+
+def with_info_zip(*options):
+    return lambda path: pack_with_info_zip(path, info_zip_pack(), *options)
+
+
+def info_zip_pack():
+    return {"textures/wall.tga": texture_bytes(), "maps/q3dm17.bsp": map_bytes(), "scripts/q3dm17.shader": SHADER}
+
+
+def many_entries(path):
+    with zipfile.ZipFile(path, "w") as archive:
+        # A small map, deflated faster than zlib's default, so that it is
+        # deflated again, grows, and every entry behind it moves.
+        archive.writestr(entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE), compresslevel=1)
+        for number in range(ENTRY_COUNT):
+            archive.writestr(entry(f"textures/{number:05}.txt", S), b"%d" % number)
+        archive.comment = b"many entries"
+
+
+def truncated(path):
+    build("deflated map", path)
+    with open(path, "r+b") as archive:
+        archive.truncate(os.path.getsize(path) - 30)
+
+
+def map_data_corrupt(path):
+    build("stored map", path)
+    patch(path, map_offset(path) + 30 + len("maps/q3dm17.bsp") + 1000, b"\xff\xfe")
+
+
+def deflated_map_data_corrupt(path):
+    """Halfway through the stream, in the part a change inside it copies."""
+    build("deflated map", path)
+    with open(path, "rb") as archive:
+        archive.seek(map_offset(path) + 26)
+        name_size, extra_size = struct.unpack("<HH", archive.read(4))
+    data = map_offset(path) + 30 + name_size + extra_size
+    patch(path, data + local_header(path, "maps/q3dm17.bsp").compress_size // 2, b"\xff\xfe")
+
+
+def symbolic_link_named_as_a_map(path):
+    link = entry("maps/l.bsp", S)
+    link.create_system = 3
+    link.external_attr = 0o120777 << 16
+    python_archive(path, [(link, b"IBSP.target"), (entry("maps/q3dm17.bsp", D), map_bytes())])
+
+
+def not_a_zip(path):
+    with open(path, "wb") as out:
+        out.write(map_bytes())
+
+
+# Each kind of archive and how it is built; the data is made when it is
+# built, at the sizes of that moment.
+BUILDERS = {
+    "deflated map": lambda path: python_archive(path, [
+        (entry("textures/wall.tga", D, TIMESTAMP_EXTRA, b"the wall"), texture_bytes()),
+        (entry("maps/q3dm17.bsp", D, TIMESTAMP_EXTRA, b"the map"), map_bytes()),
+        (entry("scripts/q3dm17.shader", S), SHADER),
+    ], comment=b"a map pack", level=1),
+    "stored map": lambda path: python_archive(path, [
+        (entry("readme.txt", D), SHADER), (entry("maps/q3dm17.bsp", S), map_bytes())]),
+    "two maps, one already 47": lambda path: python_archive(path, [
+        (entry("maps/q3dm17.bsp", D), map_bytes()),
+        (entry("textures/wall.tga", D), texture_bytes()),
+        (entry("maps/q3ctf1.bsp", D), map_bytes(b"IBSP/", seed=1)),
+    ]),
+    "map names in capitals": lambda path: python_archive(path, [
+        (entry("MAPS/Q3DM17.BSP", D), map_bytes()), (entry("maps/x.Bsp", S), map_bytes())]),
+    "look-alikes": lambda path: python_archive(path, [
+        (entry("textures/fake.dat", D), map_bytes()),
+        (entry("maps/notes.bsp", D), b"not a map"),
+        (entry("maps/short.bsp", S), b"IBSP"),
+        (entry("maps/q3dm17.bsp", D), map_bytes()),
+    ]),
+    "names to quote": lambda path: python_archive(path, [
+        (entry("maps/q3 port.bsp", D), map_bytes()), (entry("maps/\x1b[31m.bsp", S), map_bytes())]),
+    "folder entries": lambda path: python_archive(path, [
+        (entry("maps/", S), b""),
+        (entry("maps/q3dm17.bsp", D), map_bytes()),
+        (entry("textures/", S), b""),
+    ]),
+    "data descriptors": streamed(lambda: [
+        (entry("textures/wall.tga", D), texture_bytes()),
+        (entry("maps/q3dm17.bsp", D), map_bytes()),
+        (entry("maps/stored.bsp", S), map_bytes(seed=2)),
+    ]),
+    "ZIP64 entries with data descriptors": streamed(lambda: [
+        (entry("textures/wall.tga", D), texture_bytes(), "zip64"),
+        (entry("maps/q3dm17.bsp", D), map_bytes(), "zip64"),
+    ]),
+    "ZIP64 entries": lambda path: python_archive(path, [
+        (entry("maps/q3dm17.bsp", D), map_bytes(), "zip64"),
+        (entry("textures/wall.tga", D), texture_bytes(), "zip64"),
+        (entry("maps/stored.bsp", S), map_bytes(seed=2), "zip64"),
+    ]),
+    "ZIP64 end records": many_entries,
+    "small deflated map": lambda path: python_archive(path, [
+        (entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE)),
+        (entry("textures/wall.tga", D), texture_bytes())], level=1),
+    "no maps": lambda path: python_archive(path, [(entry("textures/wall.tga", D), texture_bytes()),
+                                                  (entry("maps/", S), b"")]),
+    "empty archive": lambda path: python_archive(path, []),
+    "bzip2 map": lambda path: python_archive(path, [(entry("textures/wall.tga", D), texture_bytes()),
+                                                    (entry("maps/q3dm17.bsp", zipfile.ZIP_BZIP2), map_bytes())]),
+    "info-zip": with_info_zip("-9"),
+    "info-zip stored": with_info_zip("-0"),
+    "info-zip fast": with_info_zip("-1"),
+    "info-zip streamed": lambda path: pack_info_zip_streamed(path, info_zip_pack()),
+    "7-zip": lambda path: pack_with_seven_zip(path, info_zip_pack()),
+    "7-zip best": lambda path: pack_with_seven_zip(path, info_zip_pack(), "-mx=9"),
+    "info-zip encrypted": with_info_zip("-P", "secret"),
+    "truncated": truncated,
+    "map data corrupt": map_data_corrupt,
+    "deflated map data corrupt": deflated_map_data_corrupt,
+    **{kind: damaged(kind) for kind in DAMAGES},
+    "symbolic link named as a map": symbolic_link_named_as_a_map,
+    # A small pack whose map is followed by 64 MiB of zeros.
+    "map inflating past its lump directory": lambda path: python_archive(
+        path, [(entry("maps/q3dm17.bsp", D), map_bytes() + bytes(64 << 20))], level=9),
+    "bzip2 map beside a deflated one": lambda path: python_archive(path, [
+        (entry("maps/q3dm17.bsp", D), map_bytes()), (entry("maps/other.bsp", zipfile.ZIP_BZIP2), map_bytes())]),
+    "not a zip": not_a_zip,
+}
 
 
 def build(kind, path):
-    texture = texture_bytes()
-    pack = {
-        "textures/wall.tga": texture,
-        "maps/q3dm17.bsp": map_bytes(),
-        "scripts/q3dm17.shader": SHADER,
-    }
-    if kind == "deflated map":
-        python_archive(path, [
-            (entry("textures/wall.tga", D, TIMESTAMP_EXTRA, b"the wall"), texture),
-            (entry("maps/q3dm17.bsp", D, TIMESTAMP_EXTRA, b"the map"), map_bytes()),
-            (entry("scripts/q3dm17.shader", S), SHADER),
-        ], comment=b"a map pack", level=1)
-    elif kind == "stored map":
-        python_archive(path, [(entry("readme.txt", D), SHADER), (entry("maps/q3dm17.bsp", S), map_bytes())])
-    elif kind == "two maps, one already 47":
-        python_archive(path, [
-            (entry("maps/q3dm17.bsp", D), map_bytes()),
-            (entry("textures/wall.tga", D), texture),
-            (entry("maps/q3ctf1.bsp", D), map_bytes(b"IBSP/", seed=1)),
-        ])
-    elif kind == "map names in capitals":
-        python_archive(path, [(entry("MAPS/Q3DM17.BSP", D), map_bytes()), (entry("maps/x.Bsp", S), map_bytes())])
-    elif kind == "look-alikes":
-        python_archive(path, [
-            (entry("textures/fake.dat", D), map_bytes()),
-            (entry("maps/notes.bsp", D), b"not a map"),
-            (entry("maps/short.bsp", S), b"IBSP"),
-            (entry("maps/q3dm17.bsp", D), map_bytes()),
-        ])
-    elif kind == "names to quote":
-        python_archive(path, [(entry("maps/q3 port.bsp", D), map_bytes()), (entry("maps/\x1b[31m.bsp", S), map_bytes())])
-    elif kind == "folder entries":
-        python_archive(path, [
-            (entry("maps/", S), b""),
-            (entry("maps/q3dm17.bsp", D), map_bytes()),
-            (entry("textures/", S), b""),
-        ])
-    elif kind == "data descriptors":
-        with open(path, "wb") as out:
-            python_archive(Unseekable(out), [
-                (entry("textures/wall.tga", D), texture),
-                (entry("maps/q3dm17.bsp", D), map_bytes()),
-                (entry("maps/stored.bsp", S), map_bytes(seed=2)),
-            ])
-    elif kind == "ZIP64 entries with data descriptors":
-        with open(path, "wb") as out:
-            python_archive(Unseekable(out), [
-                (entry("textures/wall.tga", D), texture, "zip64"),
-                (entry("maps/q3dm17.bsp", D), map_bytes(), "zip64"),
-            ])
-    elif kind == "ZIP64 entries":
-        python_archive(path, [
-            (entry("maps/q3dm17.bsp", D), map_bytes(), "zip64"),
-            (entry("textures/wall.tga", D), texture, "zip64"),
-            (entry("maps/stored.bsp", S), map_bytes(seed=2), "zip64"),
-        ])
-    elif kind == "ZIP64 end records":
-        with zipfile.ZipFile(path, "w") as archive:
-            # A small map, deflated faster than zlib's default, so that it
-            # is deflated again, grows, and every entry behind it moves.
-            archive.writestr(entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE), compresslevel=1)
-            for number in range(ENTRY_COUNT):
-                archive.writestr(entry(f"textures/{number:05}.txt", S), b"%d" % number)
-            archive.comment = b"many entries"
-    elif kind == "small deflated map":
-        python_archive(path, [(entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE)),
-                              (entry("textures/wall.tga", D), texture)], level=1)
-    elif kind == "no maps":
-        python_archive(path, [(entry("textures/wall.tga", D), texture), (entry("maps/", S), b"")])
-    elif kind == "empty archive":
-        python_archive(path, [])
-    elif kind == "bzip2 map":
-        python_archive(path, [(entry("textures/wall.tga", D), texture),
-                              (entry("maps/q3dm17.bsp", zipfile.ZIP_BZIP2), map_bytes())])
-    elif kind == "info-zip":
-        pack_with_info_zip(path, pack, "-9")
-    elif kind == "info-zip stored":
-        pack_with_info_zip(path, pack, "-0")
-    elif kind == "info-zip fast":
-        pack_with_info_zip(path, pack, "-1")
-    elif kind == "info-zip streamed":
-        pack_info_zip_streamed(path, pack)
-    elif kind == "7-zip":
-        pack_with_seven_zip(path, pack)
-    elif kind == "7-zip best":
-        pack_with_seven_zip(path, pack, "-mx=9")
-    elif kind == "info-zip encrypted":
-        pack_with_info_zip(path, pack, "-P", "secret")
-    elif kind == "truncated":
-        build("deflated map", path)
-        with open(path, "r+b") as archive:
-            archive.truncate(os.path.getsize(path) - 30)
-    elif kind == "map data corrupt":
-        build("stored map", path)
-        with zipfile.ZipFile(path) as archive:
-            at = archive.getinfo("maps/q3dm17.bsp").header_offset + 30 + len("maps/q3dm17.bsp") + 1000
-        with open(path, "r+b") as archive:
-            archive.seek(at)
-            archive.write(b"\xff\xfe")
-    elif kind == "deflated map data corrupt":
-        # Halfway through the stream, in the part a change inside it copies.
-        build("deflated map", path)
-        with zipfile.ZipFile(path) as archive:
-            info = archive.getinfo("maps/q3dm17.bsp")
-        with open(path, "r+b") as archive:
-            archive.seek(info.header_offset + 26)
-            name_size, extra_size = struct.unpack("<HH", archive.read(4))
-            archive.seek(info.header_offset + 30 + name_size + extra_size + info.compress_size // 2)
-            archive.write(b"\xff\xfe")
-    elif kind in DAMAGES:
-        build("stored map" if "descriptor" not in kind else "data descriptors", path)
-        damage(kind, path)
-    elif kind == "symbolic link named as a map":
-        link = entry("maps/l.bsp", S)
-        link.create_system = 3
-        link.external_attr = 0o120777 << 16
-        python_archive(path, [(link, b"IBSP.target"), (entry("maps/q3dm17.bsp", D), map_bytes())])
-    elif kind == "map inflating past its lump directory":
-        # A small pack whose map is followed by 64 MiB of zeros.
-        bomb = entry("maps/q3dm17.bsp", D)
-        python_archive(path, [(bomb, map_bytes() + bytes(64 << 20))], level=9)
-    elif kind == "bzip2 map beside a deflated one":
-        python_archive(path, [(entry("maps/q3dm17.bsp", D), map_bytes()),
-                              (entry("maps/other.bsp", zipfile.ZIP_BZIP2), map_bytes())])
-    elif kind == "not a zip":
-        with open(path, "wb") as out:
-            out.write(map_bytes())
-    else:
+    if kind not in BUILDERS:
         raise SystemExit(f"unknown kind: {kind}")
+    BUILDERS[kind](path)
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ class LockedTextBox final : public Control {
 };
 
 struct Font {
-  Font(std::string_view face, double points, bool bold = false) : face(face), points(points), bold(bold) {}
+  Font(std::string_view typeface, double size, bool is_bold = false) : face(typeface), points(size), bold(is_bold) {}
   std::string_view face;
   double points;
   bool bold;
@@ -79,7 +79,7 @@ enum class LabelRole { Text, Link, Status };
 // How a label looks, starting from plain text in the system's colours:
 // LabelStyle("text").Bordered().Centred()
 struct LabelStyle {
-  explicit LabelStyle(std::string_view caption) : caption(caption) {}
+  explicit LabelStyle(std::string_view text) : caption(text) {}
 
   LabelStyle& Bordered() {
     border = true;

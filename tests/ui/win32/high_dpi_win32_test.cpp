@@ -9,7 +9,7 @@
 
 #include "native_windows.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test::win32 {
 namespace {

@@ -12,7 +12,7 @@
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test::win32 {
 namespace {

@@ -70,9 +70,9 @@ HWND Control(const std::string& window, const std::string& name) {
   EnumChildWindows(
       top,
       [](HWND hwnd, LPARAM found) {
-        auto& search = *reinterpret_cast<Found*>(found);
-        if (NameOf(hwnd) != search.name) return TRUE;
-        search.hwnd = hwnd;
+        auto& wanted = *reinterpret_cast<Found*>(found);
+        if (NameOf(hwnd) != wanted.name) return TRUE;
+        wanted.hwnd = hwnd;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));

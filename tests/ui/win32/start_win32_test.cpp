@@ -20,7 +20,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/processes.h"
-#include "ui/status_texts.h"
+#include "ui/status_line_texts.h"
 
 namespace zarnik::test {
 namespace {
@@ -49,13 +49,13 @@ HWND ShownWindow(DWORD id, const std::string& class_name, const std::string& tit
   } search{id, class_name, title};
   EnumWindows(
       [](HWND hwnd, LPARAM pointer) {
-        auto& search = *reinterpret_cast<Search*>(pointer);
+        auto& wanted = *reinterpret_cast<Search*>(pointer);
         DWORD owner = 0;
         GetWindowThreadProcessId(hwnd, &owner);
-        if (owner != search.id || !IsWindowVisible(hwnd)) return TRUE;
-        if (!search.class_name.empty() && ClassOf(hwnd) != search.class_name) return TRUE;
-        if (!search.title.empty() && TextOf(hwnd) != search.title) return TRUE;
-        search.found = hwnd;
+        if (owner != wanted.id || !IsWindowVisible(hwnd)) return TRUE;
+        if (!wanted.class_name.empty() && ClassOf(hwnd) != wanted.class_name) return TRUE;
+        if (!wanted.title.empty() && TextOf(hwnd) != wanted.title) return TRUE;
+        wanted.found = hwnd;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
@@ -286,12 +286,12 @@ TEST(MapsAtStart, EachOpensInAWindowOfItsOwn) {
   ASSERT_TRUE(WaitFor([&] {
     EnumWindows(
         [](HWND hwnd, LPARAM pointer) {
-          auto& search = *reinterpret_cast<Search*>(pointer);
+          auto& wanted = *reinterpret_cast<Search*>(pointer);
           if (IsWindowVisible(hwnd) && TextOf(hwnd) == "Zarnik - Vantrel" &&
-              TextOf(ChildOf(hwnd, "Edit")) == search.path) {
-            search.found = hwnd;
+              TextOf(ChildOf(hwnd, "Edit")) == wanted.path) {
+            wanted.found = hwnd;
           }
-          return search.found == nullptr ? TRUE : FALSE;
+          return wanted.found == nullptr ? TRUE : FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found != nullptr;

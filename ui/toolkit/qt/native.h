@@ -31,7 +31,7 @@ namespace detail {
 // larger than the design's.
 class WindowWidget final : public QWidget {
  public:
-  WindowWidget(Window& owner, BorderStyle border) : border(border), owner_(owner) {}
+  WindowWidget(Window& owner, BorderStyle style) : border(style), owner_(owner) {}
 
   const BorderStyle border;
 

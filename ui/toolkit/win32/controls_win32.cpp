@@ -127,8 +127,8 @@ GdiObject<HFONT> MakeFont(const FontChoice& choice, UINT dpi) {
   return GdiObject<HFONT>(CreateFontIndirectW(&font));
 }
 
-NativeControl::NativeControl(NativeWindow& window, ControlKind kind, const Placement& at)
-    : window(window), kind(kind), at(at) {
+NativeControl::NativeControl(NativeWindow& parent, ControlKind control_kind, const Placement& place)
+    : window(parent), kind(control_kind), at(place) {
   window.controls.push_back(this);
 }
 

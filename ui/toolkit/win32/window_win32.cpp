@@ -110,8 +110,8 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-NativeWindow::NativeWindow(Window& owner, const WindowSpec& spec)
-    : owner(owner), width(spec.width), height(spec.height), icon_asset(spec.icon) {
+NativeWindow::NativeWindow(Window& shown_for, const WindowSpec& spec)
+    : owner(shown_for), width(spec.width), height(spec.height), icon_asset(spec.icon) {
   style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   // A tool window has no taskbar button and no place in Alt+Tab unless it
   // asks for them; the program's main window does.

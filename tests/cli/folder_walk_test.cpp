@@ -1,0 +1,93 @@
+// zarnik-cli -r: the maps of a tree, in any case of .bsp, without leaving
+// it; links that lead nowhere and folders that cannot be read are failures
+// of their own, and the walk goes on.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "cli/cli_runner.h"
+#include "cli/unprivileged_cli.h"
+#include "support/files.h"
+
+namespace zarnik::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMap46 = "IBSP.map body";
+const std::string kMap47 = "IBSP/map body";
+
+TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
+  const TempDir dir;
+  const fs::path root = dir / "maps";
+  fs::create_directories(root / "sub");
+  fs::create_directories(root / "folder.bsp");
+  fs::create_directories(dir / "outside");
+  WriteFile(root / "a.bsp", kMap46);
+  WriteFile(root / "B.BSP", kMap46);
+  WriteFile(root / "sub" / "c.Bsp", kMap47);
+  WriteFile(root / "folder.bsp" / "d.bsp", kMap46);
+  WriteFile(root / "notes.txt", kMap46);
+  WriteFile(root / "map.bsp.bak", kMap46);
+  WriteFile(dir / "outside" / "e.bsp", kMap46);
+  WriteFile(dir / "single.map", kMap46);
+  fs::create_directory_symlink(dir / "outside", root / "link");
+  ::mkfifo((root / "pipe.bsp").c_str(), 0666);
+
+  const ProcessResult result = RunCli({"--recursive", root, dir / "single.map"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "upgraded  " + (root / "B.BSP").string() + "\n" +                                   //
+                            "upgraded  " + (root / "a.bsp").string() + "\n" +                               //
+                            "upgraded  " + (root / "folder.bsp" / "d.bsp").string() + "\n" +                //
+                            "unchanged " + (root / "sub" / "c.Bsp").string() + " (already version 47)\n" +  //
+                            "upgraded  " + (dir / "single.map").string() + "\n" +                           //
+                            "4 upgraded, 1 unchanged, 0 failed\n");
+  for (const fs::path& untouched : {root / "notes.txt", root / "map.bsp.bak", dir / "outside" / "e.bsp"}) {
+    EXPECT_EQ(ReadFile(untouched), kMap46) << untouched;
+  }
+}
+
+TEST(Cli, RecursiveFailsALinkNamedAsAMapThatLeadsNowhere) {
+  const TempDir dir;
+  WriteFile(dir / "a.bsp", kMap46);
+  fs::create_symlink(dir / "missing", dir / "gone.bsp");
+  fs::create_symlink(dir / "missing", dir / "gone.txt");
+
+  const ProcessResult result = RunCli({"-r", dir.path()});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "gone.bsp").string() + ": " + std::strerror(ENOENT) + "\n");
+  EXPECT_EQ(result.out, "upgraded  " + (dir / "a.bsp").string() + "\n1 upgraded, 0 unchanged, 1 failed\n");
+}
+
+TEST(Cli, FolderWithoutRecursiveIsRefused) {
+  const TempDir dir;
+  const ProcessResult result = RunCli({dir.path()});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: " + dir.path().string() + ": Is a directory\n");
+}
+
+TEST_F(CliUnprivileged, UnreadableFolderIsReportedAndTheWalkGoesOn) {
+  const fs::path root = dir_ / "maps";
+  fs::create_directories(root / "locked");
+  fs::create_directories(root / "open");
+  WriteFile(root / "locked" / "x.bsp", kMap46);
+  WriteFile(root / "open" / "y.bsp", kMap46);
+  fs::permissions(root, fs::perms::all);
+  fs::permissions(root / "open", fs::perms::all);
+  fs::permissions(root / "open" / "y.bsp", fs::perms::all);
+  fs::permissions(root / "locked", fs::perms::none);
+
+  const ProcessResult result = Run({"-r", root});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "zarnik-cli: " + (root / "locked").string() + ": Permission denied\n");
+  EXPECT_EQ(result.out, "upgraded  " + (root / "open" / "y.bsp").string() + "\n1 upgraded, 0 unchanged, 1 failed\n");
+  EXPECT_EQ(ReadFile(root / "open" / "y.bsp"), kMap47);
+}
+
+}  // namespace
+}  // namespace zarnik::test
