@@ -54,6 +54,14 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   if (layout.directory_offset > directory_limit || layout.directory_size > directory_limit - layout.directory_offset) {
     throw FormatError("the central directory lies outside the archive");
   }
+  // The directory runs up to the end records. Anything between them is
+  // bytes no reader expects there: two archives joined end to end, whose
+  // second end records point into the first, would be rewritten wrong.
+  if (layout.DirectoryEnd() != directory_limit) {
+    throw FormatError(
+        "the central directory does not end where the end records begin (data was added behind it, or two "
+        "archives were joined)");
+  }
   return layout;
 }
 

@@ -262,6 +262,15 @@ def deflated_map_data_corrupt(path):
     patch(path, data + local_header(path, "maps/q3dm17.bsp").compress_size // 2, b"\xff\xfe")
 
 
+def two_archives_joined(path):
+    """Two copies of a pack end to end, as `cat a.pk3 a.pk3` makes."""
+    build("deflated map", path)
+    with open(path, "rb") as archive:
+        pack = archive.read()
+    with open(path, "wb") as archive:
+        archive.write(pack + pack)
+
+
 def symbolic_link_named_as_a_map(path):
     link = entry("maps/l.bsp", S)
     link.create_system = 3
@@ -337,6 +346,7 @@ BUILDERS = {
     "truncated": truncated,
     "map data corrupt": map_data_corrupt,
     "deflated map data corrupt": deflated_map_data_corrupt,
+    "two archives joined": two_archives_joined,
     **{kind: damaged(kind) for kind in DAMAGES},
     "symbolic link named as a map": symbolic_link_named_as_a_map,
     # A small pack whose map is followed by 64 MiB of zeros.

@@ -208,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          "zarnik-cli: {a}: not a valid zip archive: no end of central directory record\n",
          {}},
+        {"TwoArchivesJoinedAreRefused",
+         "two archives joined",
+         {},
+         "",
+         "zarnik-cli: {a}: not a valid zip archive: the central directory does not end where the end records begin "
+         "(data was added behind it, or two archives were joined)\n",
+         {}},
         {"CorruptMapDataIsRefused",
          "map data corrupt",
          {},
