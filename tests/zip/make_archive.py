@@ -89,22 +89,24 @@ class Unseekable(io.RawIOBase):
         return self.target.write(data)
 
 
+def write_files(folder, files):
+    """Each of `files` (name to bytes) as a file below `folder`."""
+    for name, data in files.items():
+        os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
 def pack_with_info_zip(path, files, *options):
     with tempfile.TemporaryDirectory() as folder:
-        for name, data in files.items():
-            os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
-            with open(os.path.join(folder, name), "wb") as out:
-                out.write(data)
+        write_files(folder, files)
         command = ["zip", "-q", "-X", *options, os.path.abspath(path), *files]
         subprocess.run(command, cwd=folder, check=True)
 
 
 def pack_with_seven_zip(path, files, *options):
     with tempfile.TemporaryDirectory() as folder:
-        for name, data in files.items():
-            os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
-            with open(os.path.join(folder, name), "wb") as out:
-                out.write(data)
+        write_files(folder, files)
         command = ["7z", "a", "-tzip", "-bd", "-bso0", *options, os.path.abspath(path), *files]
         subprocess.run(command, cwd=folder, check=True)
 
@@ -112,10 +114,7 @@ def pack_with_seven_zip(path, files, *options):
 def pack_info_zip_streamed(path, files):
     """zip writing to a pipe: data descriptors after every entry."""
     with tempfile.TemporaryDirectory() as folder:
-        for name, data in files.items():
-            os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
-            with open(os.path.join(folder, name), "wb") as out:
-                out.write(data)
+        write_files(folder, files)
         with open(path, "wb") as out:
             zipper = subprocess.Popen(["zip", "-q", "-", *files], cwd=folder, stdout=subprocess.PIPE)
             out.write(zipper.stdout.read())
