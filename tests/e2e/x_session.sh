@@ -50,25 +50,32 @@ start_display() {
 }
 
 # Fails unless the window's outer frame, as the window manager reports it,
-# is centred on the screen to the pixel.
+# is centred on the screen to the pixel within five seconds: a window that
+# grows after its first show (with a large font) is centred again once the
+# window manager has framed it, which takes longer on a busy machine.
 check_centred() {
   local window=$1 name=$2 left right top bottom x y width height screen_width screen_height
-  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  [[ -n $bottom ]] || fail "the window manager reports no frame for the $name"
-  x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
-  width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
-  height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
-  screen_width=$(xwininfo -root | awk '/Width:/ {print $2}')
-  screen_height=$(xwininfo -root | awk '/Height:/ {print $2}')
-  local frame_x=$((x - left)) frame_y=$((y - top)) frame_width=$((width + left + right))
-  local frame_height=$((height + top + bottom))
-  local off_x=$((2 * frame_x + frame_width - screen_width)) off_y=$((2 * frame_y + frame_height - screen_height))
-  if ((off_x < -1 || off_x > 1 || off_y < -1 || off_y > 1)); then
-    fail "the $name's frame, ${frame_width}x${frame_height} at $frame_x,$frame_y, is not centred on the" \
-      "${screen_width}x${screen_height} screen"
-  fi
-  echo "the $name's frame: ${frame_width}x${frame_height} at $frame_x,$frame_y on a ${screen_width}x${screen_height} screen"
+  local frame_x frame_y frame_width frame_height off_x off_y
+  for _ in $(seq 50); do
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    [[ -n $bottom ]] || fail "the window manager reports no frame for the $name"
+    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+    width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+    height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+    screen_width=$(xwininfo -root | awk '/Width:/ {print $2}')
+    screen_height=$(xwininfo -root | awk '/Height:/ {print $2}')
+    frame_x=$((x - left)) frame_y=$((y - top)) frame_width=$((width + left + right))
+    frame_height=$((height + top + bottom))
+    off_x=$((2 * frame_x + frame_width - screen_width)) off_y=$((2 * frame_y + frame_height - screen_height))
+    if ((off_x >= -1 && off_x <= 1 && off_y >= -1 && off_y <= 1)); then
+      echo "the $name's frame: ${frame_width}x${frame_height} at $frame_x,$frame_y on a ${screen_width}x${screen_height} screen"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the $name's frame, ${frame_width}x${frame_height} at $frame_x,$frame_y, is not centred on the" \
+    "${screen_width}x${screen_height} screen"
 }
 
 # Drags these items from the program DRAG_SOURCE (tests/e2e/drag_source.cpp)
