@@ -66,7 +66,7 @@ class WindowWidget final : public QWidget {
   // frame off centre (the window manager framing it) is undone, a few
   // times at most.
   int placements_left_ = 0;
-  QElapsedTimer shown_;
+  QElapsedTimer framed_;  // since the window manager framed the window
   QSize design_size_;
   double scale_ = 1;
 };

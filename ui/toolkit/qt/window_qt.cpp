@@ -105,7 +105,6 @@ void WindowWidget::Centre() {
 // moving the window into it.
 void WindowWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!shown_.isValid()) shown_.start();
   QMetaObject::invokeMethod(this, &WindowWidget::KeepCentred, Qt::QueuedConnection);
 }
 
@@ -115,11 +114,16 @@ void WindowWidget::moveEvent(QMoveEvent* event) {
 }
 
 void WindowWidget::KeepCentred() {
-  // A move before the show is Qt's own, of a window with no frame yet.
+  // A move before the window manager has framed the window is Qt's own, of
+  // a window with no frame yet.
   if (placements_left_ == 0 || !isVisible() || windowHandle()->frameMargins().isNull()) return;
-  // Later moves are the user's.
+  // The user can move the window only once it is framed, so the settling
+  // time counts from then, not from the show: on a busy machine the window
+  // manager may frame it a second or more after the show. Later moves are
+  // the user's.
+  if (!framed_.isValid()) framed_.start();
   constexpr qint64 kSettlingMs = 1000;
-  if (shown_.elapsed() > kSettlingMs) {
+  if (framed_.elapsed() > kSettlingMs) {
     placements_left_ = 0;
     return;
   }
