@@ -1,7 +1,7 @@
 #include "about/frm_about.h"
 
-#include "about/module1.h"
 #include "build_info.h"
+#include "module1.h"
 #include "ui/toolkit/shell.h"
 
 namespace zarnik {

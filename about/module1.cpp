@@ -1,4 +1,4 @@
-#include "about/module1.h"
+#include "module1.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "cli/checked_output.h"
+#include "checked_output.h"
 
 #include <cerrno>
 #include <ostream>
 
-#include "cli/command_line.h"
+#include "command_line.h"
 #ifdef _WIN32
 #include "engine/windows_error.h"
 #endif

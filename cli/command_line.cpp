@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "build_info.h"
-#include "cli/help_format.h"
-#include "cli/quoted_path.h"
 #include "engine/path_text.h"
+#include "help_format.h"
+#include "quoted_path.h"
 
 namespace zarnik::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/dry_run_ledger.h"
+#include "dry_run_ledger.h"
 
 namespace zarnik::cli {
 

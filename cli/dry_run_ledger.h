@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "cli/file_identity.h"
+#include "file_identity.h"
 
 namespace zarnik::cli {
 

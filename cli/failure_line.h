@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "cli/map_targets.h"
-#include "cli/quoted_path.h"
 #include "engine/file_error.h"
 #include "engine/zip/archive_error.h"
+#include "map_targets.h"
+#include "quoted_path.h"
 
 namespace zarnik::cli {
 

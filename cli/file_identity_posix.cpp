@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
-#include "cli/file_identity.h"
 #include "engine/long_path_posix.h"
+#include "file_identity.h"
 
 namespace zarnik::cli {
 

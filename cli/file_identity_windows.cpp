@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "cli/file_identity.h"
 #include "engine/windows_path.h"
+#include "file_identity.h"
 
 namespace zarnik::cli {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/folder_listing.h"
 #include "engine/long_path_posix.h"
+#include "folder_listing.h"
 
 namespace zarnik::cli {
 namespace {

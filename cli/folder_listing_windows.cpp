@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/folder_listing.h"
 #include "engine/windows_error.h"
 #include "engine/windows_path.h"
+#include "folder_listing.h"
 
 namespace zarnik::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/help_format.h"
+#include "help_format.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,12 +1,12 @@
-#include "cli/info_run.h"
+#include "info_run.h"
 
 #include <ostream>
 
-#include "cli/failure_line.h"
-#include "cli/map_description.h"
-#include "cli/quoted_path.h"
 #include "engine/map_header.h"
 #include "engine/zip/map_archive.h"
+#include "failure_line.h"
+#include "map_description.h"
+#include "quoted_path.h"
 
 namespace zarnik::cli {
 

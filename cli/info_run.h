@@ -3,10 +3,10 @@
 #include <iosfwd>
 #include <string>
 
-#include "cli/checked_output.h"
-#include "cli/command_line.h"
-#include "cli/map_targets.h"
+#include "checked_output.h"
+#include "command_line.h"
 #include "engine/map_header.h"
+#include "map_targets.h"
 
 namespace zarnik::cli {
 

@@ -1,6 +1,6 @@
-#include "cli/map_description.h"
+#include "map_description.h"
 
-#include "cli/quoted_path.h"
+#include "quoted_path.h"
 
 namespace zarnik::cli {
 namespace {

@@ -1,9 +1,9 @@
-#include "cli/map_targets.h"
+#include "map_targets.h"
 
 #include <string_view>
 
-#include "cli/folder_listing.h"
 #include "engine/map_name.h"
+#include "folder_listing.h"
 
 namespace zarnik::cli {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "cli/quoted_path.h"
+#include "quoted_path.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "cli/version_run.h"
+#include "version_run.h"
 
 #include <ostream>
 #include <string>
 
-#include "cli/failure_line.h"
-#include "cli/progress_line.h"
-#include "cli/quoted_path.h"
-#include "cli/terminal.h"
 #include "engine/zip/map_archive.h"
+#include "failure_line.h"
+#include "progress_line.h"
+#include "quoted_path.h"
+#include "terminal.h"
 
 namespace zarnik::cli {
 

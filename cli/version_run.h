@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/checked_output.h"
-#include "cli/command_line.h"
-#include "cli/dry_run_ledger.h"
-#include "cli/map_targets.h"
+#include "checked_output.h"
+#include "command_line.h"
+#include "dry_run_ledger.h"
 #include "engine/upgrade_file.h"
+#include "map_targets.h"
 
 namespace zarnik::cli {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/map_targets.h"
+#include "map_targets.h"
 
 namespace zarnik::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/wildcards.h"
+#include "wildcards.h"
 
 namespace zarnik::cli {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/wildcards.h"
 #include "engine/windows_error.h"
 #include "engine/windows_path.h"
+#include "wildcards.h"
 
 namespace zarnik::cli {
 namespace fs = std::filesystem;

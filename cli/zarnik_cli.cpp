@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "cli/checked_output.h"
-#include "cli/command_line.h"
-#include "cli/info_run.h"
-#include "cli/map_targets.h"
-#include "cli/version_run.h"
-#include "cli/wildcards.h"
+#include "checked_output.h"
+#include "command_line.h"
+#include "info_run.h"
+#include "map_targets.h"
+#include "version_run.h"
+#include "wildcards.h"
 
 namespace zarnik::cli {
 namespace {

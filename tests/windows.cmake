@@ -45,14 +45,14 @@ target_link_libraries(print_arguments PRIVATE zarnik_compiler_config zarnik_engi
 target_link_options(print_arguments PRIVATE -municode)
 
 add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/pasted_name_test.cpp cli/map_description_test.cpp)
-target_link_libraries(cli_parts_tests PRIVATE zarnik_compiler_config zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+target_link_libraries(cli_parts_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_cli_parts zarnik_test_support GTest::gtest_main)
 target_compile_definitions(cli_parts_tests PRIVATE ZARNIK_PRINT_ARGUMENTS="Z:$<TARGET_FILE:print_arguments>")
 add_dependencies(cli_parts_tests print_arguments)
 gtest_discover_tests(cli_parts_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe, started the Windows way from a Windows test program.
 add_executable(cli_tests cli/windows_cli_test.cpp)
-target_link_libraries(cli_tests PRIVATE zarnik_compiler_config zarnik_cli_parts zarnik_test_support GTest::gtest_main)
+target_link_libraries(cli_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_cli_parts zarnik_test_support GTest::gtest_main)
 target_compile_definitions(cli_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-cli>")
 add_dependencies(cli_tests zarnik-cli)
 gtest_discover_tests(cli_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
@@ -73,18 +73,18 @@ add_test(NAME windows_resources_zarnik
 # while it runs.
 set(window_test_properties TIMEOUT 60 RESOURCE_LOCK wine_desktop)
 add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
-target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
+target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config zarnik_toolkit_internals zarnik_engine PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
 
 add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
                         ui/win32/win32_test_main.cpp)
-target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_main_window zarnik_common_dialog zarnik_test_support
+target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_test_support
                       zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests ${wine_discovery} PROPERTIES ${window_test_properties})
 
 add_executable(ui_high_dpi_tests ui/win32/high_dpi_win32_test.cpp ui/win32/at_144_dpi_main.cpp)
-target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_compiler_config zarnik_main_window zarnik_common_dialog zarnik_test_support
+target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_test_support
                       zarnik_window_test_support)
 zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at 144 dots per inch")
 gtest_discover_tests(ui_high_dpi_tests ${wine_discovery} PROPERTIES ${window_test_properties})
@@ -111,7 +111,7 @@ set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_d
 # build's.
 find_package(ZLIB REQUIRED)
 add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp zip/deflate_streams.cpp)
-target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_zip zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
+target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
 gtest_discover_tests(splice_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe on map packs built and checked on the Linux side.

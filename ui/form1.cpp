@@ -6,7 +6,7 @@
 #include "engine/file_error.h"
 #include "engine/path_text.h"
 #include "engine/upgrade_file.h"
-#include "ui/status_texts.h"
+#include "status_texts.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/wait_cursor.h"
 

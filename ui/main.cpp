@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "build_info.h"
-#include "ui/command_line.h"
+#include "command_line.h"
 #include "ui/form1.h"
 #include "ui/toolkit/display_check.h"
 #include "ui/toolkit/program.h"

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "status_texts.h"
 #include "ui/form1.h"
-#include "ui/status_texts.h"
 
 namespace zarnik {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/zip/archive_layout.h"
+#include "archive_layout.h"
 
 #include <algorithm>
 
-#include "engine/zip/end_records.h"
-#include "engine/zip/entry_headers.h"
-#include "engine/zip/format_error.h"
+#include "end_records.h"
+#include "entry_headers.h"
+#include "format_error.h"
 
 namespace zarnik::zip {
 

@@ -1,9 +1,9 @@
-#include "engine/zip/archive_output.h"
+#include "archive_output.h"
 
 #include <algorithm>
 
-#include "engine/zip/format_error.h"
-#include "engine/zip/kernel_copy.h"
+#include "format_error.h"
+#include "kernel_copy.h"
 
 namespace zarnik::zip {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/zip/archive_reader.h"
+#include "archive_reader.h"
 
 #include <algorithm>
 
-#include "engine/zip/format_error.h"
+#include "format_error.h"
 
 namespace zarnik::zip {
 namespace {

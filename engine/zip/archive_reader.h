@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "archive_layout.h"
 #include "engine/platform_file.h"
-#include "engine/zip/archive_layout.h"
-#include "engine/zip/entry_headers.h"
+#include "entry_headers.h"
 
 namespace zarnik::zip {
 

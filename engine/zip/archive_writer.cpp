@@ -1,15 +1,15 @@
-#include "engine/zip/archive_writer.h"
+#include "archive_writer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
-#include "engine/zip/archive_output.h"
-#include "engine/zip/content_check.h"
-#include "engine/zip/end_records.h"
-#include "engine/zip/entry_content.h"
-#include "engine/zip/format_error.h"
-#include "engine/zip/splice_check.h"
+#include "archive_output.h"
+#include "content_check.h"
+#include "end_records.h"
+#include "entry_content.h"
+#include "format_error.h"
+#include "splice_check.h"
 
 namespace zarnik::zip {
 namespace {

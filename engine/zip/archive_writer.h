@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "archive_output.h"
+#include "archive_reader.h"
 #include "engine/platform_file.h"
-#include "engine/zip/archive_output.h"
-#include "engine/zip/archive_reader.h"
-#include "engine/zip/entry_rewrite.h"
+#include "entry_rewrite.h"
 
 namespace zarnik::zip {
 

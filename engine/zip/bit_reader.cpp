@@ -1,9 +1,9 @@
-#include "engine/zip/bit_reader.h"
+#include "bit_reader.h"
 
 #include <algorithm>
 
-#include "engine/zip/bit_writer.h"
-#include "engine/zip/deflate_error.h"
+#include "bit_writer.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/zip/block_encoder.h"
+#include "block_encoder.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
-#include "engine/zip/deflate_error.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 namespace {

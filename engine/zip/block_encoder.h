@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/zip/bit_writer.h"
-#include "engine/zip/deflate_blocks.h"
+#include "bit_writer.h"
+#include "deflate_blocks.h"
 
 namespace zarnik::zip {
 

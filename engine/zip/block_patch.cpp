@@ -1,4 +1,4 @@
-#include "engine/zip/block_patch.h"
+#include "block_patch.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/zip/block_encoder.h"
-#include "engine/zip/deflate_blocks.h"
-#include "engine/zip/deflate_error.h"
+#include "block_encoder.h"
+#include "deflate_blocks.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 namespace {

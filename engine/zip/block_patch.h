@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/zip/new_head.h"
+#include "new_head.h"
 
 namespace zarnik::zip {
 

@@ -1,11 +1,11 @@
-#include "engine/zip/byte_change.h"
+#include "byte_change.h"
 
 #include <zlib.h>
 
 #include <array>
 #include <vector>
 
-#include "engine/zip/deflate_error.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/zip/deflate_blocks.h"
+#include "deflate_blocks.h"
 
 namespace zarnik::zip {
 

@@ -1,10 +1,10 @@
-#include "engine/zip/content_check.h"
+#include "content_check.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "engine/zip/entry_content.h"
-#include "engine/zip/format_error.h"
+#include "entry_content.h"
+#include "format_error.h"
 
 namespace zarnik::zip {
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "archive_reader.h"
 #include "engine/platform_file.h"
-#include "engine/zip/archive_reader.h"
 
 namespace zarnik::zip {
 

@@ -1,6 +1,6 @@
-#include "engine/zip/deflate_blocks.h"
+#include "deflate_blocks.h"
 
-#include "engine/zip/deflate_error.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 namespace {

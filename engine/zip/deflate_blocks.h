@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/zip/bit_reader.h"
-#include "engine/zip/bit_writer.h"
-#include "engine/zip/deflate_codes.h"
-#include "engine/zip/huffman_decoder.h"
+#include "bit_reader.h"
+#include "bit_writer.h"
+#include "deflate_codes.h"
+#include "huffman_decoder.h"
 
 namespace zarnik::zip {
 

@@ -1,4 +1,4 @@
-#include "engine/zip/deflate_codes.h"
+#include "deflate_codes.h"
 
 #include <algorithm>
 

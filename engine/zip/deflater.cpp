@@ -1,4 +1,4 @@
-#include "engine/zip/deflater.h"
+#include "deflater.h"
 
 #include <new>
 #include <stdexcept>

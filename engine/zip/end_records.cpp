@@ -1,7 +1,7 @@
-#include "engine/zip/end_records.h"
+#include "end_records.h"
 
-#include "engine/zip/format_error.h"
-#include "engine/zip/little_endian.h"
+#include "format_error.h"
+#include "little_endian.h"
 
 namespace zarnik::zip {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/zip/entry_content.h"
+#include "entry_content.h"
 
 #include <algorithm>
 
-#include "engine/zip/entry_headers.h"
-#include "engine/zip/format_error.h"
+#include "entry_headers.h"
+#include "format_error.h"
 
 namespace zarnik::zip {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/zip/entry_headers.h"
+#include "entry_headers.h"
 
 #include <optional>
 #include <vector>
 
-#include "engine/zip/end_records.h"
-#include "engine/zip/format_error.h"
-#include "engine/zip/little_endian.h"
+#include "end_records.h"
+#include "format_error.h"
+#include "little_endian.h"
 
 namespace zarnik::zip {
 namespace {

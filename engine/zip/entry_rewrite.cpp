@@ -1,4 +1,4 @@
-#include "engine/zip/entry_rewrite.h"
+#include "entry_rewrite.h"
 
 #include <zlib.h>
 
@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/zip/deflater.h"
-#include "engine/zip/entry_content.h"
-#include "engine/zip/stream_splice.h"
+#include "deflater.h"
+#include "entry_content.h"
+#include "stream_splice.h"
 
 namespace zarnik::zip {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "archive_output.h"
+#include "archive_reader.h"
+#include "byte_change.h"
 #include "engine/platform_file.h"
-#include "engine/zip/archive_output.h"
-#include "engine/zip/archive_reader.h"
-#include "engine/zip/byte_change.h"
-#include "engine/zip/entry_headers.h"
+#include "entry_headers.h"
 
 namespace zarnik::zip {
 

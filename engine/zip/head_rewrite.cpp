@@ -1,8 +1,8 @@
-#include "engine/zip/head_rewrite.h"
+#include "head_rewrite.h"
 
-#include "engine/zip/block_encoder.h"
-#include "engine/zip/deflate_blocks.h"
-#include "engine/zip/deflate_error.h"
+#include "block_encoder.h"
+#include "deflate_blocks.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <variant>
 
-#include "engine/zip/new_head.h"
-#include "engine/zip/stream_splice.h"
+#include "new_head.h"
+#include "stream_splice.h"
 
 namespace zarnik::zip {
 

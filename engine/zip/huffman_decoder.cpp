@@ -1,9 +1,9 @@
-#include "engine/zip/huffman_decoder.h"
+#include "huffman_decoder.h"
 
 #include <array>
 
-#include "engine/zip/deflate_codes.h"
-#include "engine/zip/deflate_error.h"
+#include "deflate_codes.h"
+#include "deflate_error.h"
 
 namespace zarnik::zip {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/zip/bit_reader.h"
+#include "bit_reader.h"
 
 namespace zarnik::zip {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/zip/archive_error.h"
-#include "engine/zip/kept_attributes.h"
+#include "kept_attributes.h"
 
 namespace zarnik {
 namespace {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/file_error.h"
-#include "engine/zip/kernel_copy.h"
+#include "kernel_copy.h"
 
 namespace zarnik::zip {
 namespace {

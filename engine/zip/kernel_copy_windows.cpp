@@ -1,4 +1,4 @@
-#include "engine/zip/kernel_copy.h"
+#include "kernel_copy.h"
 
 namespace zarnik::zip {
 

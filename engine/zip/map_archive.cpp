@@ -3,18 +3,18 @@
 #include <optional>
 #include <vector>
 
+#include "archive_reader.h"
+#include "archive_writer.h"
 #include "engine/file_error.h"
 #include "engine/map_change.h"
 #include "engine/map_name.h"
 #include "engine/platform_file.h"
 #include "engine/signature.h"
 #include "engine/zip/archive_error.h"
-#include "engine/zip/archive_reader.h"
-#include "engine/zip/archive_writer.h"
-#include "engine/zip/entry_content.h"
-#include "engine/zip/format_error.h"
-#include "engine/zip/little_endian.h"
-#include "engine/zip/replacement_file.h"
+#include "entry_content.h"
+#include "format_error.h"
+#include "little_endian.h"
+#include "replacement_file.h"
 
 namespace zarnik::zip {
 namespace {

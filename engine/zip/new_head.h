@@ -8,9 +8,9 @@
 #include <optional>
 #include <variant>
 
-#include "engine/zip/bit_reader.h"
-#include "engine/zip/bit_writer.h"
-#include "engine/zip/byte_change.h"
+#include "bit_reader.h"
+#include "bit_writer.h"
+#include "byte_change.h"
 
 namespace zarnik::zip {
 

@@ -1,4 +1,4 @@
-#include "engine/zip/removed_on_signal.h"
+#include "removed_on_signal.h"
 
 #include <fcntl.h>
 #include <signal.h>

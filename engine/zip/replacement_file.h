@@ -12,7 +12,7 @@
 
 #include "engine/platform_file.h"
 #ifndef _WIN32
-#include "engine/zip/removed_on_signal.h"
+#include "removed_on_signal.h"
 #endif
 
 namespace zarnik {

@@ -10,8 +10,8 @@
 #include "engine/file_error.h"
 #include "engine/long_path_posix.h"
 #include "engine/zip/archive_error.h"
-#include "engine/zip/kept_attributes.h"
-#include "engine/zip/replacement_file.h"
+#include "kept_attributes.h"
+#include "replacement_file.h"
 
 namespace zarnik {
 namespace {

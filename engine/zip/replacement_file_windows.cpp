@@ -7,7 +7,7 @@
 #include "engine/windows_error.h"
 #include "engine/windows_path.h"
 #include "engine/zip/archive_error.h"
-#include "engine/zip/replacement_file.h"
+#include "replacement_file.h"
 
 namespace zarnik {
 namespace {

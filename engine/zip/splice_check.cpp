@@ -1,4 +1,4 @@
-#include "engine/zip/splice_check.h"
+#include "splice_check.h"
 
 #include <zlib.h>
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/zip/bit_reader.h"
-#include "engine/zip/byte_change.h"
-#include "engine/zip/stream_splice.h"
+#include "bit_reader.h"
+#include "byte_change.h"
+#include "stream_splice.h"
 
 namespace zarnik::zip {
 

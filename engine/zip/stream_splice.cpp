@@ -1,11 +1,11 @@
-#include "engine/zip/stream_splice.h"
+#include "stream_splice.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/zip/block_patch.h"
-#include "engine/zip/head_rewrite.h"
-#include "engine/zip/splice_check.h"
+#include "block_patch.h"
+#include "head_rewrite.h"
+#include "splice_check.h"
 
 namespace zarnik::zip {
 namespace {

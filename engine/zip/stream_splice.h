@@ -13,8 +13,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/zip/bit_reader.h"
-#include "engine/zip/byte_change.h"
+#include "bit_reader.h"
+#include "byte_change.h"
 
 namespace zarnik::zip {
 

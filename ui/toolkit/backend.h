@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/toolkit/dropped_file.h"
+#include "dropped_file.h"
 
 namespace zarnik::ui {
 

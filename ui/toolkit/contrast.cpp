@@ -1,4 +1,4 @@
-#include "ui/toolkit/contrast.h"
+#include "contrast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "ui/toolkit/controls.h"
 
-#include "ui/toolkit/backend.h"
+#include "backend.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

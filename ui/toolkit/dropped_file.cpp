@@ -1,6 +1,6 @@
 // Which drops a window takes, on every backend.
 
-#include "ui/toolkit/dropped_file.h"
+#include "dropped_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "ui/toolkit/file_filter.h"
+#include "file_filter.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "ui/toolkit/backend.h"
+#include "backend.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

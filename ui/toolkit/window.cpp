@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "ui/toolkit/backend.h"
+#include "backend.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/program.h"
 

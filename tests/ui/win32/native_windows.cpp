@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "backend.h"
 #include "engine/wide_text_windows.h"
-#include "ui/toolkit/backend.h"
-#include "ui/toolkit/win32/native.h"
+#include "win32/native.h"
 
 namespace zarnik::test::win32 {
 namespace {

@@ -7,8 +7,8 @@
 #include <QFontMetrics>
 #include <QMetaObject>
 
-#include "ui/toolkit/backend.h"
-#include "ui/toolkit/qt/native.h"
+#include "backend.h"
+#include "qt/native.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui::detail {

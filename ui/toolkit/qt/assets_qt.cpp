@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/toolkit/qt/native.h"
+#include "qt/native.h"
 
 namespace zarnik::ui::detail {
 namespace {

@@ -1,9 +1,9 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "file_filter.h"
+#include "qt/native.h"
 #include "ui/toolkit/common_dialog.h"
-#include "ui/toolkit/file_filter.h"
-#include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "ui/toolkit/backend.h"
-#include "ui/toolkit/contrast.h"
+#include "backend.h"
+#include "contrast.h"
+#include "qt/native.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/backend.h"
+#include "backend.h"
+#include "qt/native.h"
 #include "ui/toolkit/program.h"
-#include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/utf8_text.h"
 #include "ui/toolkit/wait_cursor.h"
 

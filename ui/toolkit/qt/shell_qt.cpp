@@ -1,7 +1,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "ui/toolkit/qt/native.h"
+#include "qt/native.h"
 #include "ui/toolkit/shell.h"
 
 namespace zarnik::ui {

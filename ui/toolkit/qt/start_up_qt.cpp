@@ -5,7 +5,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "ui/toolkit/qt/native.h"
+#include "qt/native.h"
 #include "ui/toolkit/start_up.h"
 
 namespace zarnik::ui {

@@ -12,9 +12,9 @@
 #include <optional>
 #include <utility>
 
-#include "ui/toolkit/backend.h"
+#include "backend.h"
+#include "qt/native.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/qt/native.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

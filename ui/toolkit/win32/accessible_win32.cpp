@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "ui/toolkit/backend.h"
-#include "ui/toolkit/win32/native.h"
+#include "backend.h"
+#include "win32/native.h"
 
 namespace zarnik::ui::detail {
 namespace {

@@ -13,8 +13,8 @@ using std::min;
 #include <stdexcept>
 #include <string>
 
-#include "ui/toolkit/win32/native.h"
-#include "ui/toolkit/win32/resource_ids.h"
+#include "win32/native.h"
+#include "win32/resource_ids.h"
 
 namespace zarnik::ui::detail {
 namespace {

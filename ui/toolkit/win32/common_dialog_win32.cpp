@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/wide_text_windows.h"
+#include "file_filter.h"
 #include "ui/toolkit/common_dialog.h"
-#include "ui/toolkit/file_filter.h"
 #include "ui/toolkit/window.h"
 
 namespace zarnik::ui {

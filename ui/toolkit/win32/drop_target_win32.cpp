@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "engine/wide_text_windows.h"
-#include "ui/toolkit/backend.h"
-#include "ui/toolkit/win32/native.h"
+#include "win32/native.h"
 
 namespace zarnik::ui::detail {
 namespace {

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "ui/toolkit/dropped_file.h"
+#include "dropped_file.h"
 #include "ui/toolkit/units.h"
 #include "ui/toolkit/window.h"
 

@@ -7,11 +7,11 @@
 #include <system_error>
 #include <utility>
 
+#include "backend.h"
 #include "engine/wide_text_windows.h"
-#include "ui/toolkit/backend.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/win32/native.h"
 #include "ui/toolkit/window.h"
+#include "win32/native.h"
 
 namespace zarnik::ui {
 namespace detail {
