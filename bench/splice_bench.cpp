@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,11 +18,16 @@
 #include <vector>
 
 #include "engine/zip/stream_splice.h"
+#include "support/raw_deflate.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zarnik::zip;
+using zarnik::test::Crc32;
+using zarnik::test::Deflate;
+using zarnik::test::Inflate;
+using zarnik::test::SourceOver;
 
 constexpr const char* kPack = "/usr/share/games/openarena/baseoa/pak1-maps.pk3";
 constexpr const char* kOneMap = "oa_dm4";  // 2.1 MiB, 0.9 MiB deflated: near the pack's middle
@@ -38,25 +42,6 @@ struct Map {
   std::uint32_t crc;
 };
 
-std::string Inflate(const std::string& stream) {
-  z_stream inflater{};
-  inflateInit2(&inflater, -15);
-  inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-  inflater.avail_in = static_cast<uInt>(stream.size());
-  std::string content;
-  std::vector<char> buffer(1024 * 1024);
-  int status = Z_OK;
-  while (status == Z_OK) {
-    inflater.next_out = reinterpret_cast<Bytef*>(buffer.data());
-    inflater.avail_out = static_cast<uInt>(buffer.size());
-    status = inflate(&inflater, Z_NO_FLUSH);
-    content.append(buffer.data(), buffer.size() - inflater.avail_out);
-  }
-  inflateEnd(&inflater);
-  Check(status == Z_STREAM_END, "a map's stream does not inflate");
-  return content;
-}
-
 // Every map of the pack, by name.
 const std::vector<std::pair<std::string, Map>>& Maps() {
   static const std::vector<std::pair<std::string, Map>> maps = [] {
@@ -70,8 +55,7 @@ const std::vector<std::pair<std::string, Map>>& Maps() {
       std::ifstream in(entry.path(), std::ios::binary);
       Map map{{std::istreambuf_iterator<char>(in), {}}, {}, 0};
       map.content = Inflate(map.stream);
-      map.crc = static_cast<std::uint32_t>(
-          crc32(0, reinterpret_cast<const Bytef*>(map.content.data()), static_cast<uInt>(map.content.size())));
+      map.crc = Crc32(map.content);
       found.emplace_back(entry.path().stem().string(), std::move(map));
     }
     fs::remove_all(folder);
@@ -86,15 +70,6 @@ const Map& OneMap() {
     if (name == kOneMap) return map;
   }
   throw std::runtime_error(std::string(kOneMap) + " is not in the pack");
-}
-
-StreamSource SourceOver(const std::string& stream) {
-  return [&stream](std::span<char> buffer, std::uint64_t offset) -> std::size_t {
-    if (offset >= stream.size()) return 0;
-    const std::size_t count = std::min<std::size_t>(buffer.size(), stream.size() - offset);
-    std::memcpy(buffer.data(), stream.data() + offset, count);
-    return count;
-  };
 }
 
 void Splice(const Map& map) {
@@ -114,16 +89,7 @@ void BM_SpliceOneMap(benchmark::State& state) {
 // split, the blocks before a window past the byte are written again whole.
 void BM_SpliceOneMapHeadWrittenAgain(benchmark::State& state) {
   const Map& map = OneMap();
-  std::vector<Bytef> deflated(compressBound(static_cast<uLong>(map.content.size())));
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(map.content.data()));
-  stream.avail_in = static_cast<uInt>(map.content.size());
-  stream.next_out = deflated.data();
-  stream.avail_out = static_cast<uInt>(deflated.size());
-  Check(deflate(&stream, Z_FINISH) == Z_STREAM_END, "deflate failed");
-  const Map huffman{{reinterpret_cast<const char*>(deflated.data()), stream.total_out}, map.content, map.crc};
-  deflateEnd(&stream);
+  const Map huffman{Deflate(map.content, 9, Z_HUFFMAN_ONLY), map.content, map.crc};
   for (auto _ : state) Splice(huffman);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * huffman.stream.size()));
 }
@@ -131,17 +97,8 @@ void BM_SpliceOneMapHeadWrittenAgain(benchmark::State& state) {
 // What the splice replaces: the map inflated and deflated again at level 9.
 void BM_RecompressOneMap(benchmark::State& state) {
   const Map& map = OneMap();
-  std::vector<Bytef> deflated(compressBound(static_cast<uLong>(map.content.size())));
   for (auto _ : state) {
-    const std::string content = Inflate(map.stream);
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-    stream.avail_in = static_cast<uInt>(content.size());
-    stream.next_out = deflated.data();
-    stream.avail_out = static_cast<uInt>(deflated.size());
-    Check(deflate(&stream, Z_FINISH) == Z_STREAM_END, "deflate failed");
-    deflateEnd(&stream);
+    const std::string deflated = Deflate(Inflate(map.stream), 9, Z_DEFAULT_STRATEGY);
     benchmark::DoNotOptimize(deflated.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.stream.size()));

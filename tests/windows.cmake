@@ -111,7 +111,8 @@ set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_d
 # build's.
 find_package(ZLIB REQUIRED)
 add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp zip/deflate_streams.cpp)
-target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
+target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_raw_deflate
+                      zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
 gtest_discover_tests(splice_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe on map packs built and checked on the Linux side.

@@ -84,13 +84,6 @@ TEST(Concurrency, OfSixteenRunsOnOneFileExactlyOneUpgrades) {
   EXPECT_EQ(ReadFile(map), kMap47);
 }
 
-struct LockCase {
-  std::string name;
-  LockKind kind;  // how the other program holds the file
-};
-
-std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
-
 class LockedByAnotherProgram : public testing::TestWithParam<LockCase> {};
 
 TEST_P(LockedByAnotherProgram, FailsAfterAWaitAndTheNextIsDone) {
@@ -109,10 +102,7 @@ TEST_P(LockedByAnotherProgram, FailsAfterAWaitAndTheNextIsDone) {
   EXPECT_EQ(ReadFile(next), kMap47);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LockedByAnotherProgram,
-                         testing::Values(LockCase{"Flock", LockKind::Whole},
-                                         LockCase{"PosixRecordLock", LockKind::Record}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, LockedByAnotherProgram, testing::ValuesIn(EveryLockKind()), CaseName());
 
 }  // namespace
 }  // namespace zarnik::test

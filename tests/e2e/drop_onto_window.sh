@@ -17,12 +17,7 @@ printf 'IBSP.\000\001 another map' >"$work/other.bsp"
 start_display
 start_zarnik
 
-for refused in "two files:$map|$work/other.bsp" "a folder:$work" "a web address:https://vantrel.example/map.bsp"; do
-  what=${refused%%:*}
-  IFS='|' read -r -a items <<<"${refused#*:}"
-  answer=$(drag_onto_main "${items[@]}")
-  [[ $answer == refused ]] || fail "dropping $what was not refused: the source was told '$answer'"
-done
+drag_refused_items "$work/other.bsp"
 click "$main" 52 84  # Upgrade, still disabled
 sleep 0.3
 [[ $(version_byte "$map") == . ]] || fail "a refused drop chose the map: Upgrade upgraded it"

@@ -23,12 +23,7 @@ start_zarnik
 
 # The window is an OLE drop target: what it does not take is refused while
 # it is dragged, and the source hears so.
-for refused in "two files:$map|$work/other.bsp" "a folder:$work" "a web address:https://vantrel.example/map.bsp"; do
-  what=${refused%%:*}
-  IFS='|' read -r -a items <<<"${refused#*:}"
-  answer=$(drag_onto_main "${items[@]}")
-  [[ $answer == refused ]] || fail "dragging $what was not refused: the source was told '$answer'"
-done
+drag_refused_items "$work/other.bsp"
 client_click 52 84  # Upgrade, still disabled
 sleep 0.5
 [[ $(version_byte "$map") == . ]] || fail "a refused drop chose the map: Upgrade upgraded it"

@@ -101,6 +101,19 @@ drag_onto_main() {
   cat "$work/drag.out"
 }
 
+# Drags what the main window must refuse onto it, one after the other: two
+# files (the map `$map` and this other one), a folder and a web address;
+# fails unless the drag source is told each time that it was refused.
+drag_refused_items() {
+  local refused what items answer
+  for refused in "two files:$map|$1" "a folder:$work" "a web address:https://vantrel.example/map.bsp"; do
+    what=${refused%%:*}
+    IFS='|' read -r -a items <<<"${refused#*:}"
+    answer=$(drag_onto_main "${items[@]}")
+    [[ $answer == refused ]] || fail "dragging $what was not refused: the source was told '$answer'"
+  done
+}
+
 # Client-area pixels of the main window (368 x 107 at 96 dots per inch) to
 # pixels of its X window, which under Wine holds the caption and borders too.
 client_click() {

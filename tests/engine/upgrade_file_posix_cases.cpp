@@ -89,13 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName());
 
-struct LockCase {
-  std::string name;
-  LockKind kind;  // how the other program holds the map
-};
-
-std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
-
 class HeldByAnotherProgram : public testing::TestWithParam<LockCase> {};
 
 TEST_P(HeldByAnotherProgram, LetGoDuringTheWaitIsUpgraded) {
@@ -132,10 +125,7 @@ TEST_P(HeldByAnotherProgram, HeldPastTheWaitFailsAsLockedOnceTheWaitIsOver) {
   EXPECT_EQ(ReadFile(map), kMap46);
 }
 
-INSTANTIATE_TEST_SUITE_P(Posix, HeldByAnotherProgram,
-                         testing::Values(LockCase{"Flock", LockKind::Whole},
-                                         LockCase{"PosixRecordLock", LockKind::Record}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Posix, HeldByAnotherProgram, testing::ValuesIn(EveryLockKind()), CaseName());
 
 }  // namespace
 }  // namespace zarnik::test

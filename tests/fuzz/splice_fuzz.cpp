@@ -14,18 +14,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "engine/zip/stream_splice.h"
+#include "support/raw_deflate.h"
 
 namespace {
 
 using namespace zarnik::zip;
+using zarnik::test::Crc32;
+using zarnik::test::Deflate;
+using zarnik::test::SourceOver;
 
 void Require(bool holds) {
   if (!holds) __builtin_trap();
@@ -51,30 +53,6 @@ class Input {
  private:
   std::string_view bytes_;
 };
-
-std::string Deflate(const std::string& content, int level, int strategy, int memory, int window,
-                    const std::vector<std::size_t>& ends) {
-  z_stream stream{};
-  Require(deflateInit2(&stream, level, Z_DEFLATED, -window, memory, strategy) == Z_OK);
-  std::string out;
-  std::vector<char> buffer(64 * 1024);
-  std::size_t at = 0;
-  const auto feed = [&](std::size_t to, int flush) {
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data() + at));
-    stream.avail_in = static_cast<uInt>(to - at);
-    do {
-      stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-      stream.avail_out = static_cast<uInt>(buffer.size());
-      Require(deflate(&stream, flush) != Z_STREAM_ERROR);
-      out.append(buffer.data(), buffer.size() - stream.avail_out);
-    } while (stream.avail_out == 0);
-    at = to;
-  };
-  for (const std::size_t end : ends) feed(end, Z_BLOCK);
-  feed(content.size(), Z_FINISH);
-  deflateEnd(&stream);
-  return out;
-}
 
 struct Inflated {
   std::string content;  // as far as zlib got
@@ -103,20 +81,6 @@ Inflated Inflate(std::string_view stream, std::uint64_t past) {
   inflated.whole = status == Z_STREAM_END;
   inflateEnd(&inflater);
   return inflated;
-}
-
-std::uint32_t Crc(const std::string& bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-StreamSource SourceOver(const std::string& stream) {
-  return [&stream](std::span<char> buffer, std::uint64_t offset) -> std::size_t {
-    if (offset >= stream.size()) return 0;
-    const std::size_t count = std::min<std::size_t>(buffer.size(), stream.size() - offset);
-    std::memcpy(buffer.data(), stream.data() + offset, count);
-    return count;
-  };
 }
 
 std::string Joined(const std::string& stream, const SplicedStream& spliced) {
@@ -152,14 +116,14 @@ void ZlibStream(Input& input) {
   const unsigned noise = input.Byte();
   const std::string content = Content(input.rest().empty() ? std::string_view("IBSP.") : input.rest(), size, noise);
 
-  const std::string stream = Deflate(content, level, strategy, memory, window, ends);
-  const auto outcome = SpliceByteChange(SourceOver(stream), stream.size(), size, Crc(content), change);
+  const std::string stream = Deflate(content, level, strategy, ends, memory, window);
+  const auto outcome = SpliceByteChange(SourceOver(stream), stream.size(), size, Crc32(content), change);
   std::string wanted = content;
   wanted[change.offset] = static_cast<char>(change.value);
   if (const auto* spliced = std::get_if<SplicedStream>(&outcome)) {
     const Inflated inflated = Inflate(Joined(stream, *spliced), 0);
     Require(inflated.whole && inflated.content == wanted);
-    Require(spliced->crc == Crc(wanted));
+    Require(spliced->crc == Crc32(wanted));
     return;
   }
   const SpliceFallback fallback = std::get<SpliceFallback>(outcome);
@@ -174,7 +138,7 @@ void RawStream(Input& input) {
   const ByteChange change{input.Number(1), static_cast<unsigned char>(input.Byte())};
   const std::string stream(input.rest());
   const Inflated original = Inflate(stream, 0);
-  const auto outcome = SpliceByteChange(SourceOver(stream), stream.size(), size, Crc(original.content), change);
+  const auto outcome = SpliceByteChange(SourceOver(stream), stream.size(), size, Crc32(original.content), change);
   if (const auto* spliced = std::get_if<SplicedStream>(&outcome)) {
     // What zlib makes of the new stream is what it makes of the old, the
     // byte changed: the same content as far as it goes, and the same end.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace zarnik::test {
 
@@ -8,6 +11,20 @@ enum class LockKind {
   Whole,   // flock
   Record,  // a POSIX record lock (fcntl, lockf) over the whole file
 };
+
+// A kind of lock, named for a test case.
+struct LockCase {
+  std::string name;
+  LockKind kind;  // how the other program holds the file
+};
+
+inline std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
+
+// Every kind of lock that another program may hold, for the tests that
+// try each.
+inline std::vector<LockCase> EveryLockKind() {
+  return {{"Flock", LockKind::Whole}, {"PosixRecordLock", LockKind::Record}};
+}
 
 // Another process that holds an exclusive lock on a file for as long as this
 // object lives, as a second program using the file would.

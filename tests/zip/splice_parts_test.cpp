@@ -13,7 +13,7 @@
 #include "engine/zip/block_encoder.h"
 #include "engine/zip/byte_change.h"
 #include "engine/zip/deflate_codes.h"
-#include "zip/deflate_streams.h"
+#include "support/raw_deflate.h"
 
 namespace zarnik::test {
 namespace {

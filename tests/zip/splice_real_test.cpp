@@ -18,6 +18,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/processes.h"
+#include "support/raw_deflate.h"
 #include "zip/deflate_streams.h"
 #include "zip/raw_entries.h"
 

@@ -15,6 +15,7 @@
 #include "engine/zip/splice_check.h"
 #include "engine/zip/stream_splice.h"
 #include "support/case_name.h"
+#include "support/raw_deflate.h"
 #include "zip/deflate_streams.h"
 
 namespace zarnik::test {
