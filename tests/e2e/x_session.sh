@@ -16,6 +16,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A command that stops a test through set -e says nothing of itself, so the
+# test says where it stopped. Inside a command substitution a failure stops
+# nothing; the substitution's own status speaks for it.
+set -o errtrace
+trap 'status=$?; [[ $BASHPID != "$$" ]] ||
+  echo "$(basename "$0" .sh): line $LINENO: a command failed with status $status" >&2' ERR
 
 fail() {
   echo "$(basename "$0" .sh): $*" >&2
