@@ -180,13 +180,13 @@ class MapChooserLookalike : public MapChooser, public testing::WithParamInterfac
         if (model->index(row, 0, root).data().toString() == listed) item = model->index(row, 0, root);
       }
     }
-    ASSERT_TRUE(item.isValid()) << listed.toStdString();
+    ASSERT_TRUE(item.isValid()) << ui::PrintableText(listed.toStdString());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
     QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
   }
 };
 
-TEST_P(MapChooserLookalike, NameThatComesBackAsAnotherFileIsRefused) {
+TEST_P(MapChooserLookalike, NameIsTakenOnlyWhenItNamesTheOneFileListed) {
   const LookalikeCase& c = GetParam();
   for (const std::string& file : c.files) {
     fs::create_directories((dir_ / file).parent_path());
