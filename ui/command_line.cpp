@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "build_info.h"
-#include "engine/utf8.h"
 #include "ui/toolkit/utf8_text.h"
+#include "ui/toolkit/window_file_name.h"
 
 namespace zarnik {
 namespace {
@@ -66,10 +66,8 @@ std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::strin
   }
 
   if (map_paths.empty()) return OpenWindow{};
-  // The window shows and hands on UTF-8 only; a name in another encoding
-  // would come back from it changed, naming some other file.
   for (const std::string& map_path : map_paths) {
-    if (!IsUtf8(map_path)) return BadUsage("the map's name is not valid UTF-8: " + map_path);
+    if (!ui::WindowTakesFileName(map_path)) return BadUsage("the map's name is not valid UTF-8: " + map_path);
   }
   return OpenWindow{map_paths.front(), {map_paths.begin() + 1, map_paths.end()}};
 }

@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "main_window_controls.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/status_line_texts.h"
+#include "ui/toolkit/utf8_text.h"
 
 namespace zarnik::test {
 namespace {
@@ -139,6 +143,89 @@ TEST_F(MapChooser, AllFilesListsNamesWithoutADotAndMapsListsMaps) {
   EXPECT_EQ(maps_only, (std::set<QString>{"map.bsp"}));
   EXPECT_EQ(all_files, (std::set<QString>{"README", "map.bsp", "notes.txt"}));
 }
+
+// Qt reads a name's bytes that are not UTF-8 as U+FFFD, so the dialog lists
+// such a name and one that really holds U+FFFD alike; written back, the
+// name it gives names the second file.
+struct LookalikeCase {
+  std::string name;
+  std::vector<std::string> files;  // the names' bytes, in the test's folder
+  QString folder;                  // where the dialog is opened, as it reads the name
+  QString listed;                  // the name clicked in the dialog's list
+  bool taken;
+  std::string chosen;  // the file that a taken choice puts into the path field
+};
+
+std::ostream& operator<<(std::ostream& out, const LookalikeCase& c) { return out << c.name; }
+
+const std::string kMap46 = std::string("IBSP.\0\0\0body", 12);
+const std::string kNotUtf8 = "\xff";
+const std::string kReplacementCharacter = "\xef\xbf\xbd";
+
+class MapChooserLookalike : public MapChooser, public testing::WithParamInterface<LookalikeCase> {
+ protected:
+  // Opens the dialog on `folder`, clicks `listed` in its list and presses
+  // Enter, as a user would.
+  static void ChooseListed(QFileDialog& dialog, const QString& folder, const QString& listed) {
+    dialog.setDirectory(folder);
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QModelIndex item;
+    QElapsedTimer waited;
+    waited.start();
+    while (!item.isValid() && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        if (model->index(row, 0, root).data().toString() == listed) item = model->index(row, 0, root);
+      }
+    }
+    ASSERT_TRUE(item.isValid()) << ui::PrintableText(listed.toStdString());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+    QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+  }
+};
+
+TEST_P(MapChooserLookalike, NameIsTakenOnlyWhenItNamesTheOneFileListed) {
+  const LookalikeCase& c = GetParam();
+  for (const std::string& file : c.files) {
+    fs::create_directories((dir_ / file).parent_path());
+    WriteFile(dir_ / file, kMap46);
+  }
+  Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
+  const QString folder = QString::fromStdString(dir_.path().string()) + c.folder;
+  Browse([&](QFileDialog& dialog) { ChooseListed(dialog, folder, c.listed); });
+
+  // A refused choice is as a cancel: the file chosen before stays.
+  const std::string chosen = c.taken ? (dir_ / c.chosen).string() : map_.string();
+  EXPECT_EQ(ui::PrintableText(Text1()->text().toStdString()), ui::PrintableText(chosen));
+  EXPECT_EQ(Label1()->text(), kAfterBrowseText);
+  ASSERT_TRUE(Command1()->isEnabled());
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  for (const std::string& file : c.files) {
+    EXPECT_EQ(ReadFile(dir_ / file) == kMap46, !c.taken || file != c.chosen) << ui::PrintableText(file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapChooserLookalike,
+    testing::ValuesIn(std::vector<LookalikeCase>{
+        {"NotUtf8BesideItsLookalike", {kNotUtf8 + ".bsp", kReplacementCharacter + ".bsp"}, "", "\uFFFD.bsp", false, ""},
+        {"FolderNotUtf8BesideItsLookalike",
+         {kNotUtf8 + "/map.bsp", kReplacementCharacter + "/map.bsp"},
+         "/\uFFFD",
+         "map.bsp",
+         false,
+         ""},
+        {"ReallyHoldsTheReplacementCharacter",
+         {kReplacementCharacter + ".bsp"},
+         "",
+         "\uFFFD.bsp",
+         true,
+         kReplacementCharacter + ".bsp"},
+        {"Cyrillic", {"карта.bsp"}, "", "карта.bsp", true, "карта.bsp"},
+    }),
+    CaseName());
 
 }  // namespace
 }  // namespace zarnik::test

@@ -11,8 +11,10 @@
 
 #include "engine/wide_text_windows.h"
 #include "native_windows.h"
+#include "support/case_name.h"
 #include "ui/form1.h"
 #include "ui/status_line_texts.h"
+#include "ui/toolkit/window_file_name.h"
 
 namespace zarnik::test::win32 {
 namespace {
@@ -126,6 +128,34 @@ TEST_F(MapChooser, AMissingFileIsRefusedByTheDialog) {
   EXPECT_TRUE(refused);
   EXPECT_EQ(TextOf(Of("Text1")), "");
 }
+
+struct ChosenNameCase {
+  std::string name;
+  std::wstring chosen;  // as the dialog gives it
+  bool taken;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChosenNameCase& c) { return out << c.name; }
+
+class ChosenName : public testing::TestWithParam<ChosenNameCase> {};
+
+// A name that holds half of a surrogate pair cannot be shown to the dialog
+// here: Wine can make no such file. What the dialog does with the name it
+// gives is judged thus, as a drop's and the command line's names are.
+TEST_P(ChosenName, IsTakenOnlyWhenUtf8CanHoldIt) {
+  EXPECT_EQ(ui::WindowTakesFileName(NameText(GetParam().chosen)), GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChosenName,
+                         testing::ValuesIn(std::vector<ChosenNameCase>{
+                             {"Cyrillic", L"C:\\maps\\\u043a\u0430\u0440\u0442\u0430.bsp", true},
+                             {"SurrogatePair", L"C:\\maps\\\xD83D\xDDFA.bsp", true},
+                             {"HighHalfAlone", L"C:\\maps\\m\xD800p.bsp", false},
+                             {"LowHalfAlone", L"C:\\maps\\m\xDC00p.bsp", false},
+                             {"HalvesTheWrongWayRound", L"C:\\maps\\m\xDC00\xD800p.bsp", false},
+                             {"HighHalfLast", L"C:\\maps\\m.bsp\xD83D", false},
+                         }),
+                         CaseName());
 
 }  // namespace
 }  // namespace zarnik::test::win32

@@ -1,10 +1,15 @@
+#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "file_filter.h"
 #include "qt/native.h"
 #include "ui/toolkit/common_dialog.h"
 #include "ui/toolkit/window.h"
+#include "ui/toolkit/window_file_name.h"
 
 namespace zarnik::ui {
 namespace {
@@ -24,6 +29,40 @@ QStringList ToQtNameFilters(const std::vector<FileFilterEntry>& entries) {
                    QLatin1Char(')');
   }
   return filters;
+}
+
+// The name of the entry of `folder` that Qt reads as `name`; nullopt when
+// none or several are.
+std::optional<std::filesystem::path> EntryReadAs(const std::filesystem::path& folder, const QString& name) {
+  std::optional<std::filesystem::path> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::filesystem::path entry_name = entry->path().filename();
+    if (QFile::decodeName(QByteArray::fromStdString(entry_name.native())) != name) continue;
+    if (found) return std::nullopt;
+    found = std::move(entry_name);
+  }
+  return error ? std::nullopt : found;
+}
+
+// The bytes of the file that `path`, a name the dialog read from the file
+// system, names; nullopt when they cannot be told. Qt reads bytes that are
+// not UTF-8 as U+FFFD, and QFile::encodeName writes U+FFFD back as UTF-8:
+// a part of the path that holds it may name no file or another one, so it
+// is looked for among its folder's entries.
+std::optional<std::string> FileSystemName(const QString& path) {
+  if (!path.contains(QChar::ReplacementCharacter)) return QFile::encodeName(path).toStdString();
+  std::filesystem::path found = path.startsWith(QLatin1Char('/')) ? "/" : "";
+  for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (!part.contains(QChar::ReplacementCharacter)) {
+      found /= QFile::encodeName(part).toStdString();
+    } else if (const auto entry = EntryReadAs(found.empty() ? "." : found, part)) {
+      found /= *entry;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return found.native();
 }
 
 }  // namespace
@@ -61,9 +100,9 @@ void CommonDialog::ShowOpen() {
   }
   if (!state_->file_name.empty()) dialog.selectFile(detail::ToQString(state_->file_name));
 
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    state_->file_name = dialog.selectedFiles().constFirst().toStdString();
-  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::optional<std::string> chosen = FileSystemName(dialog.selectedFiles().constFirst());
+  if (chosen && WindowTakesFileName(*chosen)) state_->file_name = *chosen;
 }
 
 std::string CommonDialog::FileName() const { return state_->file_name; }

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/wide_text_windows.h"
 #include "file_filter.h"
 #include "ui/toolkit/common_dialog.h"
 #include "ui/toolkit/window.h"
+#include "ui/toolkit/window_file_name.h"
 
 namespace zarnik::ui {
 namespace {
@@ -64,7 +67,8 @@ void CommonDialog::ShowOpen() {
   dialog.nMaxFile = kLongestPath;
   dialog.Flags = static_cast<DWORD>(state_->flags);
   if (GetOpenFileNameW(&dialog)) {
-    state_->file_name = Narrow(file.c_str());
+    // A name the windows do not take is no choice, as a cancel is.
+    if (std::string chosen = NameText(file.c_str()); WindowTakesFileName(chosen)) state_->file_name = std::move(chosen);
     return;
   }
   // No error: the user cancelled, and the name stays as it was.

@@ -28,7 +28,8 @@ class CommonDialog {
   // Which entry of the filter is selected when the dialog opens, from 1.
   void SetFilterIndex(int index);
 
-  // Shows the dialog and returns when it has closed. A cancel returns
+  // Shows the dialog and returns when it has closed. A cancel, or a file
+  // whose name the windows do not take (WindowTakesFileName), returns
   // normally and leaves the file name as it was.
   void ShowOpen();
 

@@ -1,0 +1,9 @@
+#include "ui/toolkit/window_file_name.h"
+
+#include "engine/utf8.h"
+
+namespace zarnik::ui {
+
+bool WindowTakesFileName(std::string_view name) { return IsUtf8(name); }
+
+}  // namespace zarnik::ui
