@@ -70,11 +70,13 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
   // Read access, so that the folder can be flushed after the rename.
   folder_ = platform::OpenAnyLength(FolderOf(target_), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) Fail(FolderOf(target_), errno);
+  // Removed on a signal from before it exists: a Ctrl+C just after the
+  // file is made would otherwise leave it behind.
+  removal_.emplace(folder_, temporary_name_);
   for (int attempt = 0;; ++attempt) {
     const int handle =
         ::openat(folder_, temporary_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle >= 0) {
-      removal_.emplace(folder_, temporary_name_);
       // Failures of the hidden file are told as the archive's, whose
       // rewrite they stop.
       if (::close(handle) != 0) {
@@ -86,6 +88,7 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
     }
     const int reason = errno;
     if (reason != EEXIST || attempt > 0 || ::unlinkat(folder_, temporary_name_.c_str(), 0) != 0) {
+      removal_.reset();
       ::close(folder_);
       throw zip::ArchiveError(shown_, {},
                               "no new file can be made beside it: " + std::system_category().message(reason));

@@ -8,6 +8,8 @@
 //                        into the file...
 //   ZARNIK_FAULT_ERRNO   ...with this errno value
 //   ZARNIK_READ_DELAY_MS a read of the file sleeps this long after reading
+//   ZARNIK_MADE_DELAY_MS an open that makes the file (O_CREAT | O_EXCL)
+//                        sleeps this long once it is made
 //   ZARNIK_DEVICE_LOG    every device opened for reading or writing is
 //                        named in this file, one line each
 
@@ -65,6 +67,15 @@ void DelayRead(int fd) {
   }
 }
 
+int DelayMade(int fd, const char* path, int flags) {
+  const std::string_view delay = Setting("ZARNIK_MADE_DELAY_MS");
+  const int made = O_CREAT | O_EXCL;
+  if (fd >= 0 && !delay.empty() && (flags & made) == made && IsTargetPath(path)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::string(delay).c_str())));
+  }
+  return fd;
+}
+
 // Notes an open that reached a device; O_PATH opens touch no device.
 int NoteDevice(int fd, const char* path, int flags) {
   const std::string_view log = Setting("ZARNIK_DEVICE_LOG");
@@ -115,7 +126,7 @@ int openat64(int folder, const char* path, int flags, ...) {
   const mode_t mode = ModeArgument(flags, arguments);
   va_end(arguments);
   static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
-  return NoteDevice(next(folder, path, flags, mode), path, flags);
+  return NoteDevice(DelayMade(next(folder, path, flags, mode), path, flags), path, flags);
 }
 
 int openat(int folder, const char* path, int flags, ...) {

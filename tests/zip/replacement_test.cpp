@@ -70,7 +70,8 @@ TEST(ArchiveReplacement, ANameAsLongAsTheSystemAllowsIsRewritten) {
 
 struct EndingCase {
   std::string name;
-  int signal;       // arrange: sent while the new archive is being written
+  int signal;       // arrange: sent while the new archive is being written...
+  bool just_made;   // ...or the moment its temporary file has been made
   bool left_there;  // check: whether the temporary file outlives the run (only SIGKILL cannot be caught)
 };
 
@@ -90,10 +91,14 @@ TEST_P(EndedMidRewrite, LeavesTheArchiveWholeAndTheNextRunClean) {
   fs::rename(archive, dir / "packs" / "pack.pk3");
   const fs::path pack = dir / "packs" / "pack.pk3";
 
-  // Slow reads of the archive keep the rewrite going for seconds.
-  const StartedProcess run = StartProcess({ZARNIK_CLI, pack}, {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY},
-                                                               {"ZARNIK_FAULT_TARGET", "packs/pack.pk3"},
-                                                               {"ZARNIK_READ_DELAY_MS", "100"}});
+  // Slow reads of the archive keep the rewrite going for seconds; or the
+  // run stops for seconds once the temporary file is made, before anything
+  // else is done with it.
+  const StartedProcess run =
+      StartProcess({ZARNIK_CLI, pack},
+                   {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY},
+                    {"ZARNIK_FAULT_TARGET", c.just_made ? ".zarnik-" : "packs/pack.pk3"},
+                    {c.just_made ? "ZARNIK_MADE_DELAY_MS" : "ZARNIK_READ_DELAY_MS", c.just_made ? "3000" : "100"}});
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!HasTemporaryFile(dir / "packs") && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -112,10 +117,11 @@ TEST_P(EndedMidRewrite, LeavesTheArchiveWholeAndTheNextRunClean) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndedMidRewrite,
                          testing::ValuesIn(std::vector<EndingCase>{
-                             {"Interrupt", SIGINT, false},
-                             {"Terminate", SIGTERM, false},
-                             {"HangUp", SIGHUP, false},
-                             {"KilledTheNextRunRemovesWhatWasLeft", SIGKILL, true},
+                             {"Interrupt", SIGINT, false, false},
+                             {"Terminate", SIGTERM, false, false},
+                             {"HangUp", SIGHUP, false, false},
+                             {"InterruptTheMomentTheFileIsMade", SIGINT, true, false},
+                             {"KilledTheNextRunRemovesWhatWasLeft", SIGKILL, false, true},
                          }),
                          CaseName{});
 
