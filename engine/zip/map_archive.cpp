@@ -5,6 +5,7 @@
 
 #include "archive_reader.h"
 #include "archive_writer.h"
+#include "content_check.h"
 #include "engine/file_error.h"
 #include "engine/map_change.h"
 #include "engine/map_name.h"
@@ -99,6 +100,11 @@ class ArchiveMaps : public MapChangeSubject {
 
   void Apply(OpenFile& file, ChangeMode mode) override {
     if (mode == ChangeMode::DryRun) {
+      // The rewrite finds a map that fails its CRC-32 only as it reads the
+      // map whole; so does the dry run, which is to foretell that failure.
+      std::vector<const ArchiveEntry*> changed;
+      for (const EntryChange& change : changes_) changed.push_back(&contents_.entries[change.entry]);
+      WholeContentCheck(file, std::move(changed)).Finish();
       // Made in a dry run too, and removed again while the lock is held,
       // since the next holder may make one of the same name: that is where
       // a folder that takes no new file or an owner that cannot be kept

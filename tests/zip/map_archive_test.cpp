@@ -228,6 +228,21 @@ INSTANTIATE_TEST_SUITE_P(
          "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header "
          "says\n",
          {}},
+        // The dry run reads each map whole as the rewrite does, to foretell
+        // the same failure.
+        {"CorruptMapDataIsRefusedByTheDryRun",
+         "map data corrupt",
+         {"--dry-run"},
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
+         {}},
+        {"CorruptDeflatedMapDataIsRefusedByTheDryRun",
+         "deflated map data corrupt",
+         {"--dry-run"},
+         "",
+         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header "
+         "says\n",
+         {}},
         {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
         {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
          "map inflating past its lump directory",
