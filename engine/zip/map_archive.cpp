@@ -47,11 +47,16 @@ std::optional<std::string> Unreadable(const ArchiveEntry& entry, const char* to_
   return std::nullopt;
 }
 
+// The map's first bytes; damage among them is the entry's.
 std::string HeadOf(OpenFile& file, const ArchiveEntry& entry) {
-  EntryContent content(file, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
-  std::string head(kMapHeadSize, '\0');
-  head.resize(content.Read(head));
-  return head;
+  try {
+    EntryContent content(file, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+    std::string head(kMapHeadSize, '\0');
+    head.resize(content.Read(head));
+    return head;
+  } catch (const FormatError& error) {
+    throw FormatError(error.reason(), entry.name);
+  }
 }
 
 // Where the map ends by its own lump directory, or the most a map can be
@@ -170,11 +175,18 @@ std::vector<MapEntryHeader> ReadArchiveMapHeaders(const fs::path& path) {
     std::vector<MapEntryHeader> headers;
     for (const ArchiveEntry& entry : ReadArchiveContents(file).entries) {
       if (!IsMapEntry(entry)) continue;
-      if (auto reason = Unreadable(entry, "read")) {
-        headers.push_back({entry.name, {}, std::move(*reason)});
-      } else {
-        headers.push_back({entry.name, ParseMapHeader(HeadOf(file, entry), entry.values.size), {}});
+      std::optional<std::string> unreadable = Unreadable(entry, "read");
+      if (!unreadable) {
+        // A map damaged in its first bytes has a line of its own, as one
+        // that cannot be read at all; the archive's other maps are still told.
+        try {
+          headers.push_back({entry.name, ParseMapHeader(HeadOf(file, entry), entry.values.size), {}});
+          continue;
+        } catch (const FormatError& error) {
+          unreadable = error.what();
+        }
       }
+      headers.push_back({entry.name, {}, std::move(*unreadable)});
     }
     file.Close();
     return headers;

@@ -251,14 +251,24 @@ def map_data_corrupt(path):
     patch(path, map_offset(path) + 30 + len("maps/q3dm17.bsp") + 1000, b"\xff\xfe")
 
 
-def deflated_map_data_corrupt(path):
-    """Halfway through the stream, in the part a change inside it copies."""
-    build("deflated map", path)
+def map_data_offset(path):
     with open(path, "rb") as archive:
         archive.seek(map_offset(path) + 26)
         name_size, extra_size = struct.unpack("<HH", archive.read(4))
-    data = map_offset(path) + 30 + name_size + extra_size
-    patch(path, data + local_header(path, "maps/q3dm17.bsp").compress_size // 2, b"\xff\xfe")
+    return map_offset(path) + 30 + name_size + extra_size
+
+
+def deflated_map_data_corrupt(path):
+    """Halfway through the stream, in the part a change inside it copies."""
+    build("deflated map", path)
+    patch(path, map_data_offset(path) + local_header(path, "maps/q3dm17.bsp").compress_size // 2, b"\xff\xfe")
+
+
+def deflated_map_head_corrupt(path):
+    """The first block of q3dm17's stream of a reserved type, so that not even
+    the map's header inflates; a sound map behind it."""
+    python_archive(path, [(entry("maps/q3dm17.bsp", D), map_bytes()), (entry("maps/other.bsp", D), map_bytes())])
+    patch(path, map_data_offset(path), b"\xff")
 
 
 def two_archives_joined(path):
@@ -345,6 +355,7 @@ BUILDERS = {
     "truncated": truncated,
     "map data corrupt": map_data_corrupt,
     "deflated map data corrupt": deflated_map_data_corrupt,
+    "deflated map head corrupt beside a sound one": deflated_map_head_corrupt,
     "two archives joined": two_archives_joined,
     **{kind: damaged(kind) for kind in DAMAGES},
     "symbolic link named as a map": symbolic_link_named_as_a_map,

@@ -243,6 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
          "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header "
          "says\n",
          {}},
+        {"CorruptHeadOfADeflatedMapIsBlamedOnTheMap",
+         "deflated map head corrupt beside a sound one",
+         {},
+         "",
+         kNotValid + "an entry's deflated data is corrupt\n",
+         {}},
         {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
         {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
          "map inflating past its lump directory",
@@ -290,20 +296,39 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName{});
 
-TEST(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
+struct InfoCase {
+  std::string name;
+  std::string kind;  // arrange: a pack of two maps, one that cannot be read
+  std::string out;   // check: a line for each ({a} for the archive's path)
+};
+
+std::ostream& operator<<(std::ostream& out, const InfoCase& c) { return out << c.name; }
+
+class MapArchiveInfo : public testing::TestWithParam<InfoCase> {};
+
+TEST_P(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
+  const InfoCase& c = GetParam();
   const TempDir dir;
   const fs::path archive = dir / "pack.pk3";
-  MakeArchive("bzip2 map beside a deflated one", archive);
+  MakeArchive(c.kind, archive);
 
   const ProcessResult result = RunCli({"--info", archive});
-  EXPECT_EQ(result.out, archive.string() +
-                            ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n" +
-                            archive.string() +
-                            ":maps/other.bsp: the map is compressed with method 12, and only stored or deflated maps "
-                            "can be read\n");
+  EXPECT_EQ(result.out, Filled(c.out, archive));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapArchiveInfo,
+    testing::ValuesIn(std::vector<InfoCase>{
+        {"AnotherMethod", "bzip2 map beside a deflated one",
+         "{a}:maps/q3dm17.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n"
+         "{a}:maps/other.bsp: the map is compressed with method 12, and only stored or deflated maps can be read\n"},
+        {"DamagedInItsHeader", "deflated map head corrupt beside a sound one",
+         "{a}:maps/q3dm17.bsp: not a valid zip archive: an entry's deflated data is corrupt\n"
+         "{a}:maps/other.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n"},
+    }),
+    CaseName{});
 
 // A map pack that no one here made: Debian's OpenArena community maps, 13
 // maps deflated at the best level among textures and scripts.

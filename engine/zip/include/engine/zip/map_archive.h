@@ -53,7 +53,7 @@ ArchiveReport ChangeArchiveMaps(const std::filesystem::path& path, VersionChange
 struct MapEntryHeader {
   std::string name;
   MapHeader header;
-  std::string unreadable;  // why the map cannot be read (encrypted, another method); empty when it can
+  std::string unreadable;  // why the map cannot be read (encrypted, another method, damaged); empty when it can
 };
 
 // The header of every map entry, read without opening the archive for
