@@ -17,9 +17,6 @@ namespace {
 
 using testing::HasSubstr;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 struct UsageCase {
   std::string name;
   std::vector<std::string> args;

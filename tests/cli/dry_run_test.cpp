@@ -20,9 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 TEST(Cli, DryRunLeavesBytesAndTimesAlone) {
   const TempDir dir;
   WriteFile(dir / "a.bsp", kMap46);

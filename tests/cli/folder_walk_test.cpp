@@ -18,9 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
   const TempDir dir;
   const fs::path root = dir / "maps";

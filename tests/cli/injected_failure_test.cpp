@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 struct FailureCase {
   std::string call;
   int error;

@@ -12,9 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 // Exit status of the shell when the storage could not be made read-only.
 constexpr int kCannotArrange = 77;
 

@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 struct SingleFileCase {
   std::string name;
   std::string before;

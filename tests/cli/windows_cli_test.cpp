@@ -23,9 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMap46 = "IBSP.map body";
-const std::string kMap47 = "IBSP/map body";
-
 std::string Said(const std::string& verb, const fs::path& path, const std::string& why = "") {
   return verb + cli::QuotedPath(path) + why + "\n";
 }
