@@ -25,6 +25,11 @@ void CheckedOutput::Check() {
 #endif
 }
 
+void CheckedOutput::Flush() {
+  out_.flush();
+  Check();
+}
+
 int CheckedOutput::Finish(std::ostream& err, int status) {
   out_.flush();
   Check();

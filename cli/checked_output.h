@@ -17,6 +17,9 @@ class CheckedOutput {
   void Line(std::string_view text);
   std::ostream& stream() { return out_; }
   void Check();  // after writing to stream()
+  // Sends what was written on at once, for lines that must be out before a
+  // signal may end the program.
+  void Flush();
 
   // Flushes, and on a failed write reports it on `err` and returns
   // kExitSomeFailed; returns `status` otherwise.

@@ -71,7 +71,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
       ->type_name("");
   app.add_flag("-r,--recursive", options.recursive,
                "a PATH may be a folder: do every file below it whose name ends in .bsp or .pk3 (any case); "
-               "links to folders are not followed");
+               "symbolic links below it are not followed, to folders or to files");
   auto* dry_run = app.add_flag("-n,--dry-run", options.dry_run, "write nothing; say what would be done");
   auto* info_flag = app.add_flag("-i,--info", info, "tell what each file is, from its header; write nothing");
   app.add_flag("--revert", revert, "turn upgraded maps back into version 46 maps")->excludes(info_flag);

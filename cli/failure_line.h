@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/file_error.h"
+#include "engine/platform_file.h"
 #include "engine/zip/archive_error.h"
 #include "map_targets.h"
 #include "quoted_path.h"
@@ -28,7 +29,7 @@ template <typename Process>
 bool ProcessTarget(const MapTarget& target, std::ostream& err, Process process) {
   try {
     if (target.walk_error) throw FileError(target.path, target.walk_error);
-    process(target.path, IsMapArchive(target.path));
+    process(platform::FileLocation(target.path, target.walk_root), IsMapArchive(target.path));
     return true;
   } catch (const FileError& error) {
     err << FailureLine(error) << '\n';

@@ -12,9 +12,11 @@ struct FolderEntry {
   // A folder in its own right: not a symbolic link to one and, on Windows,
   // no junction or other reparse point either.
   bool own_folder = false;
-  bool file = false;           // a regular file, past symbolic links
-  std::error_code error;       // why the entry could not be looked at
-  std::error_code link_error;  // why what a symbolic link leads to could not be
+  bool file = false;  // a regular file itself, not a link to one
+  // A symbolic link (on Windows any reparse point) that is not a folder's:
+  // what it leads to is not looked at.
+  bool link = false;
+  std::error_code error;  // why the entry could not be looked at
 };
 
 // The entries of `folder` in name order, at any depth: on POSIX systems

@@ -15,8 +15,8 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
-// What an entry is from its own type where the listing tells it, and from
-// the file it leads to otherwise.
+// What an entry is, from its own type where the listing tells it; a link is
+// never followed.
 void LookAt(int folder, const dirent& found, FolderEntry& entry) {
   unsigned char type = found.d_type;
   struct stat info {};
@@ -31,16 +31,8 @@ void LookAt(int folder, const dirent& found, FolderEntry& entry) {
                                    : DT_UNKNOWN;
   }
   entry.own_folder = type == DT_DIR;
-  if (type == DT_REG) {
-    entry.file = true;
-  } else if (type == DT_LNK) {
-    // A link to a file is taken as the file.
-    if (::fstatat(folder, found.d_name, &info, 0) != 0) {
-      entry.link_error = LastError();
-    } else {
-      entry.file = S_ISREG(info.st_mode);
-    }
-  }
+  entry.file = type == DT_REG;
+  entry.link = type == DT_LNK;
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::er
     const bool folder_kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     FolderEntry& entry = entries.emplace_back();
     entry.name = std::filesystem::path(std::wstring(name));
-    entry.own_folder = folder_kind && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    // A link to a file is taken as the file; what it leads to is opened
-    // later, and fails there with its own reason when it is no file.
-    entry.file = !folder_kind && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+    const bool reparse_point = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entry.own_folder = folder_kind && !reparse_point;
+    entry.link = !folder_kind && reparse_point;
+    entry.file = !folder_kind && !reparse_point && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   } while (::FindNextFileW(search, &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) error = LastWindowsError();
   ::FindClose(search);

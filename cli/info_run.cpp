@@ -14,9 +14,14 @@ InfoRun::InfoRun(const Options& options, CheckedOutput& out, std::ostream& err)
     : options_(options), out_(out), err_(err) {}
 
 void InfoRun::Process(const MapTarget& target) {
-  const bool done = ProcessTarget(target, err_, [this](const std::filesystem::path& path, bool archive) {
-    if (!archive) return Tell(QuotedPath(path), ReadMapHeader(path));
-    const std::vector<zip::MapEntryHeader> maps = zip::ReadArchiveMapHeaders(path);
+  if (target.skipped_link) {
+    if (!options_.quiet) out_.Line(QuotedPath(target.path) + ": skipped" + kSkippedLink);
+    return;
+  }
+  const bool done = ProcessTarget(target, err_, [this](const platform::FileLocation& location, bool archive) {
+    const std::filesystem::path& path = location.path;
+    if (!archive) return Tell(QuotedPath(path), ReadMapHeader(location));
+    const std::vector<zip::MapEntryHeader> maps = zip::ReadArchiveMapHeaders(location);
     if (maps.empty() && !options_.quiet) out_.Line(QuotedPath(path) + ": no maps inside");
     for (const zip::MapEntryHeader& map : maps) {
       const std::string name = QuotedPath(path) + ":" + QuotedText(map.name);

@@ -14,26 +14,26 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
   return EndsInExtension(std::basic_string_view<fs::path::value_type>(name), extension);
 }
 
-void CollectFolder(const fs::path& folder, std::vector<MapTarget>& targets) {
+void CollectFolder(const fs::path& root, const fs::path& folder, std::vector<MapTarget>& targets) {
   std::error_code error;
   const std::vector<FolderEntry> entries = ListFolder(folder, error);
   if (error) {
-    targets.push_back({folder, error});
+    targets.push_back(MapTarget::Failed(folder, error));
     return;
   }
   for (const FolderEntry& entry : entries) {
     const fs::path path = folder / entry.name;
     if (entry.error) {
-      targets.push_back({path, entry.error});
+      targets.push_back(MapTarget::Failed(path, entry.error));
     } else if (entry.own_folder) {
-      // A link to a folder is not walked, so the walk stays in the tree.
-      CollectFolder(path, targets);
+      CollectFolder(root, path, targets);
     } else if (HasExtension(path, kMapExtension) || IsMapArchive(path)) {
-      // A link that leads nowhere fails as the map it is named as.
-      if (entry.link_error) {
-        targets.push_back({path, entry.link_error});
+      // A link would lead the walk out of the tree, to files anywhere, so
+      // that a run as root over a user's tree could change a system's.
+      if (entry.link) {
+        targets.push_back(MapTarget::SkippedLink(path));
       } else if (entry.file) {
-        targets.push_back({path, {}});
+        targets.push_back(MapTarget::Found(path, root));
       }
     }
   }
@@ -47,9 +47,9 @@ std::vector<MapTarget> CollectTargets(const std::vector<fs::path>& paths, bool r
   std::vector<MapTarget> targets;
   for (const fs::path& path : paths) {
     if (recursive && IsFolder(path)) {
-      CollectFolder(path, targets);
+      CollectFolder(path, path, targets);
     } else {
-      targets.push_back({path, {}});
+      targets.push_back(MapTarget::Named(path));
     }
   }
   return targets;

@@ -7,7 +7,9 @@
 #include "checked_output.h"
 #include "command_line.h"
 #include "dry_run_ledger.h"
+#include "engine/platform_file.h"
 #include "engine/upgrade_file.h"
+#include "engine/zip/map_archive.h"
 #include "map_targets.h"
 
 namespace zarnik::cli {
@@ -23,8 +25,9 @@ class VersionRun {
   bool AnyFailed() const { return failed_ > 0; }
 
  private:
-  void ProcessFile(const std::filesystem::path& path);
-  void ProcessArchive(const std::filesystem::path& path);
+  void ProcessFile(const platform::FileLocation& location);
+  void ProcessArchive(const platform::FileLocation& location);
+  void TellArchive(const std::filesystem::path& path, const zip::ArchiveReport& report);
   void Tell(ChangeResult result, const std::string& name);
   void Say(std::string_view verb, const std::string& name, std::string_view why = {});
 

@@ -99,16 +99,16 @@ std::vector<MapTarget> ExpandWildcards(const std::vector<fs::path>& paths) {
     // the path then fails as Windows' own file calls answer it.
     if (!HasWildcard(pattern) || HasWildcard(path.parent_path().native()) ||
         windows_path::IsDevicePath(path.native())) {
-      targets.push_back({path, {}});
+      targets.push_back(MapTarget::Named(path));
       continue;
     }
     std::error_code error;
     const std::vector<fs::path> names = MatchingNames(path.parent_path(), pattern, error);
     if (error || names.empty()) {
-      targets.push_back({path, error ? error : WindowsError(ERROR_FILE_NOT_FOUND)});
+      targets.push_back(MapTarget::Failed(path, error ? error : WindowsError(ERROR_FILE_NOT_FOUND)));
       continue;
     }
-    for (const fs::path& name : names) targets.push_back({name, {}});
+    for (const fs::path& name : names) targets.push_back(MapTarget::Named(name));
   }
   return targets;
 }

@@ -24,6 +24,8 @@ class ZarnikErrorCategoryImpl final : public std::error_category {
       case ZarnikError::OtherKind: return "Is not a regular file";
       case ZarnikError::Locked: return "The file is in use by another program (locked)";
       case ZarnikError::NoProc: return "Cannot open the file safely without /proc, which is not mounted";
+      case ZarnikError::LinkInWalk:
+        return "Reached through a symbolic link below the folder being walked, which is not followed";
     }
     return "Unknown error";
   }

@@ -39,6 +39,37 @@ int OpenAnyLength(const std::filesystem::path& path, int flags) {
   return opened;
 }
 
+int OpenBelowWithoutLinks(const std::filesystem::path& root, const std::filesystem::path& path) {
+  // A walk names what it finds as the root's path with names added to it.
+  const std::string& text = path.native();
+  const std::string& start = root.native();
+  std::size_t at = start.size();
+  while (at < text.size() && text[at] == '/') ++at;
+  if (text.compare(0, start.size(), start) != 0 || (at == start.size() && !start.ends_with('/')) || at == text.size()) {
+    errno = EINVAL;
+    return -1;
+  }
+  const std::filesystem::path below(text.substr(at));
+  int folder = OpenAnyLength(root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (auto piece = below.begin(); folder >= 0 && piece != below.end();) {
+    const std::filesystem::path& name = *piece;
+    const bool last = ++piece == below.end();
+    // O_PATH with O_NOFOLLOW opens a link itself, which its opener then
+    // refuses; a folder that is a link fails O_DIRECTORY and is told apart.
+    const int next = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC | (last ? 0 : O_DIRECTORY));
+    int reason = errno;
+    struct stat info {};
+    if (next < 0 && reason == ENOTDIR && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+      reason = ELOOP;
+    }
+    ::close(folder);
+    folder = next;
+    errno = reason;
+  }
+  return folder;
+}
+
 int StatAnyLength(const std::filesystem::path& path, struct stat* info) {
   if (path.native().size() < PATH_MAX) return ::stat(path.c_str(), info);
   const int named = OpenAnyLength(path, O_PATH | O_CLOEXEC);

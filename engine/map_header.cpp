@@ -226,8 +226,8 @@ MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size) {
   return header;
 }
 
-MapHeader ReadMapHeader(const std::filesystem::path& path) {
-  platform::OpenFile file(path, platform::FileAccess::ReadOnly);
+MapHeader ReadMapHeader(const platform::FileLocation& map) {
+  platform::OpenFile file(map, platform::FileAccess::ReadOnly);
   std::array<char, kMapHeadSize> head{};
   const std::uint64_t size = file.Size();
   const std::size_t length = file.ReadAt(head, 0);

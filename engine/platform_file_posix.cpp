@@ -25,6 +25,8 @@ std::error_code RefusalFor(mode_t mode) {
   if (S_ISSOCK(mode)) return ZarnikError::Socket;
   if (S_ISCHR(mode)) return ZarnikError::CharacterDevice;
   if (S_ISBLK(mode)) return ZarnikError::BlockDevice;
+  // Only a file found in a walk is opened without following its link.
+  if (S_ISLNK(mode)) return ZarnikError::LinkInWalk;
   return ZarnikError::OtherKind;
 }
 
@@ -58,14 +60,17 @@ int TryRecordLock(int fd) {
 
 }  // namespace
 
-OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::move(path)), handle_(kClosed) {
+OpenFile::OpenFile(const FileLocation& location, FileAccess access) : path_(location.path), handle_(kClosed) {
   // An O_PATH descriptor names the file without opening it for I/O, so a
   // device behind the path is not woken and a pipe does not block. Once it
   // is known to be a regular file, that very file is opened through it:
   // swapping the path afterwards no longer matters. Linux reopens such a
   // descriptor only through its name under /proc (openat2 takes a path too).
-  const Descriptor named(OpenAnyLength(path_, O_PATH | O_CLOEXEC));
-  if (named.get() == kClosed) Fail(errno);
+  const Descriptor named(location.walk_root.empty() ? OpenAnyLength(path_, O_PATH | O_CLOEXEC)
+                                                    : OpenBelowWithoutLinks(location.walk_root, path_));
+  if (named.get() == kClosed)
+    Fail(errno == ELOOP && !location.walk_root.empty() ? ZarnikError::LinkInWalk
+                                                       : std::error_code(errno, std::system_category()));
   struct stat info {};
   if (::fstat(named.get(), &info) != 0) Fail(errno);
   if (const auto refusal = RefusalFor(info.st_mode)) Fail(refusal);
@@ -81,6 +86,8 @@ OpenFile::OpenFile(std::filesystem::path path, FileAccess access) : path_(std::m
     Fail(reason);
   }
 }
+
+OpenFile::OpenFile(std::filesystem::path path, NativeHandle handle) : path_(std::move(path)), handle_(handle) {}
 
 OpenFile::~OpenFile() {
   if (handle_ != kClosed) ::close(handle_);
@@ -108,6 +115,14 @@ std::uint64_t OpenFile::Size() {
   struct stat info {};
   if (::fstat(handle_, &info) != 0) Fail(errno);
   return static_cast<std::uint64_t>(info.st_size);
+}
+
+FileStamp OpenFile::Stamp() {
+  struct stat info {};
+  if (::fstat(handle_, &info) != 0) Fail(errno);
+  constexpr std::int64_t kNanoseconds = 1'000'000'000;
+  return {static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec * kNanoseconds + info.st_mtim.tv_nsec,
+          info.st_ctim.tv_sec * kNanoseconds + info.st_ctim.tv_nsec};
 }
 
 bool OpenFile::IsAt(const std::filesystem::path& path) {

@@ -53,30 +53,31 @@ class MapFile : public MapChangeSubject {
   ChangeResult result_ = ChangeResult::NotApplicable;
 };
 
-ChangeResult Change(const std::filesystem::path& path, VersionChange change, ChangeMode mode, WhenRefused refused) {
+ChangeResult Change(const platform::FileLocation& location, VersionChange change, ChangeMode mode,
+                    WhenRefused refused) {
   MapFile map(change);
-  ChangeLockedFile(path, mode, refused, map);
+  ChangeLockedFile(location, mode, refused, map);
   return map.result();
 }
 
 }  // namespace
 
-void ChangeLockedFile(const std::filesystem::path& path, ChangeMode mode, WhenRefused refused,
+void ChangeLockedFile(const platform::FileLocation& location, ChangeMode mode, WhenRefused refused,
                       MapChangeSubject& subject) {
   std::optional<OpenFile> file;
   for (int attempt = 0; !file; ++attempt) {
     try {
-      file.emplace(path, FileAccess::ReadWrite);
+      file.emplace(location, FileAccess::ReadWrite);
     } catch (const FileError& refusal) {
       if (refused == WhenRefused::Fail || !platform::IsWriteRefusal(refusal.code())) throw;
-      OpenFile look(path, FileAccess::ReadOnly);
+      OpenFile look(location, FileAccess::ReadOnly);
       const bool changes = subject.Examine(look);
       look.Close();
       if (changes) throw;
       return;
     }
     file->LockExclusive();
-    if (!file->IsAt(path) && attempt < kReopenAttempts) file.reset();
+    if (!file->IsAt(location.path) && attempt < kReopenAttempts) file.reset();
   }
   if (subject.Examine(*file)) {
     subject.Apply(*file, mode);
@@ -104,8 +105,8 @@ UpgradeOutcome UpgradeFile(const std::filesystem::path& path) {
   return result == ChangeResult::Changed ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged;
 }
 
-ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode) {
-  return Change(path, change, mode, WhenRefused::Look);
+ChangeResult ChangeMapVersion(const platform::FileLocation& map, VersionChange change, ChangeMode mode) {
+  return Change(map, change, mode, WhenRefused::Look);
 }
 
 }  // namespace zarnik

@@ -27,7 +27,8 @@ set(wine_discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED wine_fixtures ENVIRONMENT "ZARNIK_FIXTURES=Z:${fixtures}")
 
 add_executable(engine_tests engine/map_header_test.cpp engine/path_text_test.cpp engine/upgrade_file_test.cpp
-                            engine/upgrade_file_windows_cases.cpp engine/windows_path_test.cpp)
+                            engine/upgrade_file_windows_cases.cpp engine/walked_open_windows_test.cpp
+                            engine/windows_path_test.cpp)
 target_link_libraries(engine_tests PRIVATE zarnik_compiler_config zarnik_engine zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(engine_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
@@ -114,6 +115,13 @@ add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp
 target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_raw_deflate
                       zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
 gtest_discover_tests(splice_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+
+# The new file of a rewritten archive, as another program's moves and
+# writes meet it.
+add_executable(replacement_tests zip/replacement_windows_test.cpp)
+target_link_libraries(replacement_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_engine
+                      zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(replacement_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe on map packs built and checked on the Linux side.
 add_test(NAME wine_map_archives

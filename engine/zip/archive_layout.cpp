@@ -1,6 +1,8 @@
 #include "archive_layout.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "end_records.h"
 #include "entry_headers.h"
@@ -14,13 +16,27 @@ std::string ReadExactly(platform::OpenFile& file, std::uint64_t offset, std::siz
   return bytes;
 }
 
+namespace {
+
+constexpr std::string_view kCentralSignature = "PK\x01\x02";
+
+// Whether the central directory, of `layout.entries` headers, can begin at
+// `offset`.
+bool StartsDirectory(platform::OpenFile& file, const ArchiveLayout& layout, std::uint64_t offset) {
+  if (layout.entries == 0) return true;
+  std::string bytes(kCentralSignature.size(), '\0');
+  return file.ReadAt(bytes, offset) == bytes.size() && bytes == kCentralSignature;
+}
+
+}  // namespace
+
 std::uint64_t ArchiveLayout::Zip64LocatorOffset() const { return end_offset - kZip64LocatorSize; }
 
 ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTailSize));
   const std::string tail = ReadExactly(file, size - tail_size, tail_size, "the end of the archive");
   const EndRecord end = FindEndRecord(tail, size);
-  ArchiveLayout layout{size, end.entries, end.directory_offset, end.directory_size, end.offset, std::nullopt, 0};
+  ArchiveLayout layout{size, end.entries, end.directory_offset, end.directory_size, end.offset, std::nullopt, 0, 0};
 
   const std::size_t end_in_tail = static_cast<std::size_t>(end.offset - (size - tail_size));
   std::optional<Zip64Locator> locator;
@@ -28,7 +44,8 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
     locator = ParseZip64Locator(std::string_view(tail).substr(end_in_tail - kZip64LocatorSize, kZip64LocatorSize));
   }
   if (locator) {
-    if (locator->end_disk != 0 || locator->disks > 1) throw FormatError("archives split over disks are not supported");
+    if (locator->end_disk != 0 || locator->disks > 1)
+      throw FormatError::Unsupported("it is split over several disks (files)");
     if (layout.Zip64LocatorOffset() < kZip64EndFixedSize ||
         locator->end_offset > layout.Zip64LocatorOffset() - kZip64EndFixedSize) {
       throw FormatError("the ZIP64 end record lies outside the archive");
@@ -38,7 +55,8 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
     if (zip64.record_size > layout.Zip64LocatorOffset() - locator->end_offset) {
       throw FormatError("the ZIP64 end record overlaps its locator");
     }
-    if (zip64.disk != 0 || zip64.directory_disk != 0) throw FormatError("archives split over disks are not supported");
+    if (zip64.disk != 0 || zip64.directory_disk != 0)
+      throw FormatError::Unsupported("it is split over several disks (files)");
     layout.entries = zip64.entries;
     layout.directory_offset = zip64.directory_offset;
     layout.directory_size = zip64.directory_size;
@@ -47,20 +65,26 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   } else if (end.NeedsZip64()) {
     throw FormatError("the end record asks for a ZIP64 end record that is not there");
   } else if (end.disk != 0 || end.directory_disk != 0 || end.entries_on_disk != end.entries) {
-    throw FormatError("archives split over disks are not supported");
+    throw FormatError::Unsupported("it is split over several disks (files)");
   }
 
   const std::uint64_t directory_limit = layout.zip64_end_offset.value_or(layout.end_offset);
   if (layout.directory_offset > directory_limit || layout.directory_size > directory_limit - layout.directory_offset) {
     throw FormatError("the central directory lies outside the archive");
   }
-  // The directory runs up to the end records. Anything between them is
-  // bytes no reader expects there: two archives joined end to end, whose
-  // second end records point into the first, would be rewritten wrong.
+  // The directory runs up to the end records. Where it seems to end before
+  // them, the archive may lie behind other bytes, which its offsets do not
+  // count, as other readers find: then a directory header starts as far in
+  // as the gap is long. Anything else between them is bytes no reader
+  // expects there.
   if (layout.DirectoryEnd() != directory_limit) {
-    throw FormatError(
-        "the central directory does not end where the end records begin (data was added behind it, or two "
-        "archives were joined)");
+    const std::uint64_t gap = directory_limit - layout.DirectoryEnd();
+    if (layout.zip64_end_offset || !StartsDirectory(file, layout, layout.directory_offset + gap)) {
+      throw FormatError("the central directory does not end where the end records begin (" + std::to_string(gap) +
+                        " bytes lie between them)");
+    }
+    layout.front = gap;
+    layout.directory_offset += gap;
   }
   return layout;
 }

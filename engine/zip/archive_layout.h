@@ -17,6 +17,11 @@ struct ArchiveLayout {
   std::uint64_t end_offset;                       // the plain end record
   std::optional<std::uint64_t> zip64_end_offset;  // the ZIP64 end record, when there is one
   std::uint64_t zip64_end_size;
+  // Bytes in front of the archive (a self-extracting program, or another
+  // archive joined before it), which the archive's own offsets do not count:
+  // every offset here is from the start of the file, and the records hold
+  // offsets less this.
+  std::uint64_t front = 0;
 
   std::uint64_t DirectoryEnd() const { return directory_offset + directory_size; }
   std::uint64_t Zip64LocatorOffset() const;

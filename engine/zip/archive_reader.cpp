@@ -33,16 +33,18 @@ bool Agrees(std::uint64_t local, std::uint64_t central, bool descriptor) {
   return local == central || (descriptor && local == 0);
 }
 
-ArchiveEntry ReadEntry(platform::OpenFile& file, const CentralHeader& central, std::uint64_t limit) {
+ArchiveEntry ReadEntry(platform::OpenFile& file, const CentralHeader& central, const ArchiveLayout& layout) {
+  const std::uint64_t limit = layout.directory_offset;
+  const std::uint64_t local_offset = central.local_offset + layout.front;
   ArchiveEntry entry{std::string(central.name),
                      central.method,
                      central.flags,
                      central.unix_mode,
-                     {central.crc, central.compressed_size, central.size, central.local_offset},
+                     {central.crc, central.compressed_size, central.size, local_offset},
                      0,
                      std::nullopt,
                      0};
-  const std::string header = LocalHeaderAt(file, central.local_offset, limit);
+  const std::string header = LocalHeaderAt(file, local_offset, limit);
   const LocalHeader local = ParseLocalHeader(header);
   if (local.name != central.name) throw FormatError("its local header names another entry");
   if (local.method != central.method) {
@@ -57,7 +59,7 @@ ArchiveEntry ReadEntry(platform::OpenFile& file, const CentralHeader& central, s
       !Agrees(local.size, central.size, descriptor)) {
     throw FormatError("its local header and its central directory header disagree on the CRC-32 or sizes");
   }
-  entry.data_offset = central.local_offset + header.size();
+  entry.data_offset = local_offset + header.size();
   if (entry.data_offset > limit || central.compressed_size > limit - entry.data_offset) {
     throw FormatError("its data runs past the start of the central directory");
   }
@@ -101,10 +103,10 @@ ArchiveContents ReadArchiveContents(platform::OpenFile& file) {
   while (directory.Next(header)) {
     const CentralHeader central = ParseCentralHeader(header);
     try {
-      contents.entries.push_back(ReadEntry(file, central, contents.layout.directory_offset));
+      contents.entries.push_back(ReadEntry(file, central, contents.layout));
     } catch (const FormatError& error) {
       if (!error.entry().empty()) throw;
-      throw FormatError(error.reason(), std::string(central.name));
+      throw FormatError(error, std::string(central.name));
     }
   }
   CheckApart(contents.entries);

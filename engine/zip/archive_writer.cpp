@@ -54,8 +54,11 @@ RewrittenData WriteChangedEntry(platform::OpenFile& source, const ArchiveEntry& 
   return data;
 }
 
-void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint64_t directory_offset,
+// The end records, which hold offsets as the archive counts them, without
+// the bytes in front of it.
+void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint64_t directory_at,
               std::uint64_t directory_size, ArchiveOutput& out) {
+  const std::uint64_t directory_offset = directory_at - layout.front;
   if (layout.zip64_end_offset) {
     const std::uint64_t zip64_end = *layout.zip64_end_offset;
     out.CopyFrom(source, layout.DirectoryEnd(), zip64_end);
@@ -63,14 +66,15 @@ void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint
     out.Append(PatchZip64End(ReadExactly(source, zip64_end, kZip64EndFixedSize, "the ZIP64 end record"), directory_size,
                              directory_offset));
     out.CopyFrom(source, zip64_end + kZip64EndFixedSize, layout.Zip64LocatorOffset());
-    out.Append(PatchZip64Locator(
-        ReadExactly(source, layout.Zip64LocatorOffset(), kZip64LocatorSize, "the ZIP64 locator"), new_zip64_end));
+    out.Append(
+        PatchZip64Locator(ReadExactly(source, layout.Zip64LocatorOffset(), kZip64LocatorSize, "the ZIP64 locator"),
+                          new_zip64_end - layout.front));
   } else {
     out.CopyFrom(source, layout.DirectoryEnd(), layout.end_offset);
     if (directory_size >= kSaturated32 || directory_offset >= kSaturated32) {
       const std::uint64_t new_zip64_end = out.at();
       out.Append(MakeZip64End(layout.entries, directory_size, directory_offset));
-      out.Append(MakeZip64Locator(new_zip64_end));
+      out.Append(MakeZip64Locator(new_zip64_end - layout.front));
     }
   }
   out.Append(PatchEndRecord(ReadExactly(source, layout.end_offset, kEndRecordSize, "the end record"), directory_size,
@@ -98,7 +102,7 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
   WholeContentCheck content_check(source, std::move(deflated));
 
   ArchiveOutput out(file, progress);
-  WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size())};
+  WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size()), {}};
   std::vector<EntryValues>& after = written.entries;
   after.resize(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) after[i] = entries[i].values;
@@ -115,7 +119,7 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
       shifts.Add(entry.values.local_offset, static_cast<std::int64_t>(out.at() - start) -
                                                 static_cast<std::int64_t>(entry.end - entry.values.local_offset));
     } catch (const FormatError& error) {
-      throw FormatError(error.reason(), entry.name);
+      throw FormatError(error, entry.name);
     }
     read = entry.end;
   }
@@ -129,10 +133,16 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
     const bool same = after[i].local_offset == entries[i].values.local_offset &&
                       after[i].crc == entries[i].values.crc &&
                       after[i].compressed_size == entries[i].values.compressed_size;
-    out.Append(same ? header : PatchCentralHeader(header, after[i]));
+    if (same) {
+      out.Append(header);
+    } else {
+      EntryValues recorded = after[i];
+      recorded.local_offset -= contents.layout.front;
+      out.Append(PatchCentralHeader(header, recorded));
+    }
   }
   WriteEnd(source, contents.layout, directory_offset, out.at() - directory_offset, out);
-  content_check.Finish();
+  written.damaged = content_check.Finish();
   return written;
 }
 

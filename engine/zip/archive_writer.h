@@ -13,6 +13,7 @@
 #include "archive_reader.h"
 #include "engine/platform_file.h"
 #include "entry_rewrite.h"
+#include "format_error.h"
 
 namespace zarnik::zip {
 
@@ -25,11 +26,14 @@ struct WrittenArchive {
   std::vector<EntryValues> entries;  // what each central directory header now holds, in directory order
   // Of each entry whose stream was changed in place, RewrittenData::kept_content.
   std::vector<std::optional<std::uint64_t>> kept_content;
+  // The changed entries found damaged as they were read whole, each naming
+  // its entry: where there is any, the new archive is not to be used.
+  std::vector<FormatError> damaged;
 };
 
 // Writes the new archive to `out` from its start, and returns once the whole
-// content of every deflated entry of `changes` is also found right
-// (WholeContentCheck, while it writes): the entries of `changes` with their
+// content of every deflated entry of `changes` has also been checked
+// (WholeContentCheck, while it writes; what it finds damaged is returned): the entries of `changes` with their
 // data rewritten (RewriteEntryData) and their headers and
 // descriptors patched to match, every other entry, gap and comment copied
 // raw, the central directory and end records patched for the entries'

@@ -41,19 +41,26 @@ void WholeContentCheck::CheckEntries() {
     try {
       CheckWholeContent(file_, *entries_[i]);
     } catch (const FormatError& error) {
-      failures_[i] = std::make_exception_ptr(FormatError(error.reason(), entries_[i]->name));
+      failures_[i] = std::make_exception_ptr(FormatError(error, entries_[i]->name));
     } catch (...) {
       failures_[i] = std::current_exception();
     }
   }
 }
 
-void WholeContentCheck::Finish() {
+std::vector<FormatError> WholeContentCheck::Finish() {
   for (std::jthread& thread : threads_) thread.join();
   threads_.clear();
+  std::vector<FormatError> damaged;
   for (const std::exception_ptr& failure : failures_) {
-    if (failure) std::rethrow_exception(failure);
+    if (!failure) continue;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const FormatError& error) {
+      damaged.push_back(error);
+    }
   }
+  return damaged;
 }
 
 }  // namespace zarnik::zip

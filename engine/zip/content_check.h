@@ -12,6 +12,7 @@
 
 #include "archive_reader.h"
 #include "engine/platform_file.h"
+#include "format_error.h"
 
 namespace zarnik::zip {
 
@@ -25,11 +26,11 @@ class WholeContentCheck {
   WholeContentCheck(const WholeContentCheck&) = delete;
   WholeContentCheck& operator=(const WholeContentCheck&) = delete;
 
-  // Waits for the check to end. Throws the failure of the first entry, in
-  // the order given, that is corrupt, not the size its header says or not
-  // of its CRC-32 (a FormatError naming it), or whose data cannot be read
-  // (a FileError).
-  void Finish();
+  // Waits for the check to end, and returns the failure of each entry that
+  // is corrupt, not the size its header says or not of its CRC-32 (a
+  // FormatError naming it), in the order given. Throws the failure of the
+  // first entry whose data cannot be read (a FileError).
+  std::vector<FormatError> Finish();
 
  private:
   void CheckEntries();

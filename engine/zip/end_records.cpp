@@ -31,22 +31,30 @@ EndRecord FindEndRecord(std::string_view tail, std::uint64_t archive_size) {
   // An archive comment may itself hold bytes that look like an end record
   // ending the file; the true one is also right behind the central directory
   // (or points to ZIP64 records).
+  // Bytes may follow the record and its comment, as a tool that pads an
+  // archive leaves them; other readers take the last record that agrees
+  // with the directory before it, and so does this one, once no record ends
+  // the file.
   std::optional<EndRecord> nearest;
+  std::optional<EndRecord> followed;
   for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
     if (LoadLittle<std::uint32_t>(tail, at) != kEndSignature) continue;
     const auto comment_size = LoadLittle<std::uint16_t>(tail, at + 20);
-    if (at + kEndRecordSize + comment_size != tail.size()) continue;
+    if (at + kEndRecordSize + comment_size > tail.size()) continue;
+    const bool ends_the_file = at + kEndRecordSize + comment_size == tail.size();
     const EndRecord found{archive_size - tail.size() + at,          LoadLittle<std::uint16_t>(tail, at + 4),
                           LoadLittle<std::uint16_t>(tail, at + 6),  LoadLittle<std::uint16_t>(tail, at + 8),
                           LoadLittle<std::uint16_t>(tail, at + 10), LoadLittle<std::uint32_t>(tail, at + 12),
                           LoadLittle<std::uint32_t>(tail, at + 16), comment_size};
-    if (found.NeedsZip64() || std::uint64_t{found.directory_offset} + found.directory_size == found.offset) {
-      return found;
-    }
-    if (!nearest) nearest = found;
+    const bool agrees =
+        found.NeedsZip64() || std::uint64_t{found.directory_offset} + found.directory_size == found.offset;
+    if (ends_the_file && agrees) return found;
+    if (ends_the_file && !nearest) nearest = found;
+    if (!ends_the_file && agrees && !followed) followed = found;
   }
-  if (!nearest) throw FormatError("no end of central directory record");
-  return *nearest;
+  if (nearest) return *nearest;
+  if (followed) return *followed;
+  throw FormatError("no end of central directory record");
 }
 
 std::optional<Zip64Locator> ParseZip64Locator(std::string_view bytes) {

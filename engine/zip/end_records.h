@@ -53,7 +53,9 @@ struct Zip64End {
 };
 
 // Finds the end record in `tail`, the last bytes of an archive of
-// `archive_size` bytes: the one whose comment ends exactly at the end.
+// `archive_size` bytes: the one whose comment ends exactly at the end or,
+// where none does, the last one that agrees with the directory before it,
+// the bytes behind it kept as they are.
 EndRecord FindEndRecord(std::string_view tail, std::uint64_t archive_size);
 
 // The locator in the 20 bytes before the end record, if there is one.

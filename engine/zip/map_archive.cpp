@@ -1,5 +1,6 @@
 #include "engine/zip/map_archive.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "engine/zip/archive_error.h"
 #include "entry_content.h"
 #include "format_error.h"
-#include "little_endian.h"
 #include "replacement_file.h"
 
 namespace zarnik::zip {
@@ -23,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileAccess;
 using platform::OpenFile;
-
-// A map's lumps lie at 32-bit offsets with 32-bit lengths.
-constexpr std::uint64_t kLargestMap = 0xFFFFFFFF;
-constexpr std::size_t kLumpDirectoryOffset = 8;
-constexpr std::size_t kLumpEntrySize = 8;
 
 // A map entry: by its name, and not a symbolic link, whose content is the
 // name of its target.
@@ -55,50 +50,43 @@ std::string HeadOf(OpenFile& file, const ArchiveEntry& entry) {
     head.resize(content.Read(head));
     return head;
   } catch (const FormatError& error) {
-    throw FormatError(error.reason(), entry.name);
+    throw FormatError(error, entry.name);
   }
-}
-
-// Where the map ends by its own lump directory, or the most a map can be
-// when the directory is not all there.
-std::uint64_t MapEnd(std::string_view head, std::uint64_t claimed_size) {
-  const MapHeader header = ParseMapHeader(head, claimed_size);
-  if (header.lump_count == 0) return kLargestMap;
-  std::uint64_t end = kLumpDirectoryOffset + std::uint64_t{static_cast<unsigned>(header.lump_count)} * kLumpEntrySize;
-  for (int lump = 0; lump < header.lump_count; ++lump) {
-    const std::size_t at = kLumpDirectoryOffset + static_cast<std::size_t>(lump) * kLumpEntrySize;
-    end = std::max<std::uint64_t>(
-        end, std::uint64_t{LoadLittle<std::uint32_t>(head, at)} + LoadLittle<std::uint32_t>(head, at + 4));
-  }
-  return std::min(end, kLargestMap);
 }
 
 // The maps of one archive, as a change sees them.
 class ArchiveMaps : public MapChangeSubject {
  public:
-  ArchiveMaps(const fs::path& path, VersionChange change, const ArchiveProgress& progress)
-      : path_(path), change_(change), progress_(progress) {}
+  ArchiveMaps(const fs::path& path, VersionChange change, const ArchiveCallbacks& callbacks)
+      : path_(path), change_(change), callbacks_(callbacks) {}
 
   bool Examine(OpenFile& file) override {
+    // From before the first byte is read: a change by another program after
+    // that would be lost to the rewrite.
+    when_read_ = file.Stamp();
     contents_ = ReadArchiveContents(file);
     report_.maps.clear();
     changes_.clear();
     for (std::size_t i = 0; i < contents_.entries.size(); ++i) {
       const ArchiveEntry& entry = contents_.entries[i];
       if (!IsMapEntry(entry)) continue;
-      if (const auto reason = Unreadable(entry, "rewritten")) throw ArchiveError(path_, entry.name, *reason);
-      const std::string head = HeadOf(file, entry);
-      const ChangeResult result = ExamineMap(head, entry.values.size, change_);
-      report_.maps.push_back({entry.name, result});
-      if (result != ChangeResult::Changed) continue;
-      // Before anything is inflated: a map entry that inflates to far more
-      // than a map can be would cost as much as it claims.
-      if (entry.values.size > MapEnd(head, entry.values.size)) {
-        throw ArchiveError(path_, entry.name,
-                           "the map entry claims " + std::to_string(entry.values.size) +
-                               " bytes, more than its lump directory says the map holds");
+      MapEntryResult& map = report_.maps.emplace_back(MapEntryResult{entry.name, ChangeResult::NotApplicable, {}});
+      if (const auto reason = Unreadable(entry, "rewritten")) {
+        map.failure = *reason;
+        continue;
       }
-      changes_.push_back({i, {kVersionOffset, static_cast<unsigned char>(VersionByteAfter(change_))}});
+      try {
+        map.result = ExamineMap(HeadOf(file, entry), entry.values.size, change_);
+      } catch (const FormatError& damage) {
+        map.failure = damage.what();
+        continue;
+      }
+      // Whatever size an entry claims, reading it costs no more than its
+      // compressed data can inflate to, in fixed buffers, and stops at the
+      // claimed size: a map is no smaller for bytes past its last lump.
+      if (map.result == ChangeResult::Changed) {
+        changes_.push_back({i, {kVersionOffset, static_cast<unsigned char>(VersionByteAfter(change_))}});
+      }
     }
     return !changes_.empty();
   }
@@ -109,25 +97,49 @@ class ArchiveMaps : public MapChangeSubject {
       // map whole; so does the dry run, which is to foretell that failure.
       std::vector<const ArchiveEntry*> changed;
       for (const EntryChange& change : changes_) changed.push_back(&contents_.entries[change.entry]);
-      WholeContentCheck(file, std::move(changed)).Finish();
+      LeaveDamaged(WholeContentCheck(file, std::move(changed)).Finish());
       // Made in a dry run too, and removed again while the lock is held,
       // since the next holder may make one of the same name: that is where
       // a folder that takes no new file or an owner that cannot be kept
       // shows.
-      { const ReplacementFile rehearsal(path_, file); }
+      if (!changes_.empty()) {
+        const ReplacementFile rehearsal(path_, file, callbacks_.leftover_removed);
+      }
       return file.Close();
     }
-    ReplacementFile replacement(path_, file);
+    // A damaged map is found only as the new archive is written; it is then
+    // written again without that map's change, which drops at least one
+    // change each time.
+    while (!changes_.empty() && !Rewrite(file)) {
+    }
+    if (!report_.rewritten) file.Close();
+  }
+
+  ArchiveReport& report() { return report_; }
+
+ private:
+  // Writes the new archive and puts it in place; false, with nothing put in
+  // place, when a map to change turned out damaged.
+  bool Rewrite(OpenFile& file) {
+    ReplacementFile replacement(path_, file, callbacks_.leftover_removed);
     try {
       WriteProgress written;
-      if (progress_) written = [&](std::uint64_t at) { progress_(at, contents_.layout.size); };
+      if (callbacks_.progress) written = [&](std::uint64_t at) { callbacks_.progress(at, contents_.layout.size); };
       const WrittenArchive after = WriteArchive(file, contents_, changes_, replacement.file(), written);
+      if (!after.damaged.empty()) {
+        if (!LeaveDamaged(after.damaged)) throw after.damaged.front();
+        return false;
+      }
       try {
         CheckWritten(file, replacement.file(), contents_, after, changes_);
       } catch (const FormatError& error) {
         throw ArchiveError(path_, {}, std::string("the rewritten archive did not read back right: ") + error.what());
       }
-      replacement.Replace(file);
+      replacement.Replace(file, when_read_);
+    } catch (const FormatError& damage) {
+      // A stored map is read whole as it is written.
+      if (!LeaveDamaged({damage})) throw;
+      return false;
     } catch (const FileError& error) {
       // The hidden new file is this run's own business: a disk that fills
       // up while it is written is the archive's failure.
@@ -135,19 +147,37 @@ class ArchiveMaps : public MapChangeSubject {
       throw;
     }
     report_.rewritten = true;
+    // While the replacement lasts, a signal waits for this to be told.
+    if (callbacks_.replaced) callbacks_.replaced(report_);
+    return true;
   }
 
-  ArchiveReport& report() { return report_; }
+  // Leaves each of the maps to change that `damage` names as it is, telling
+  // why; false when it names none of them.
+  bool LeaveDamaged(const std::vector<FormatError>& damage) {
+    bool any = false;
+    for (const FormatError& error : damage) {
+      const auto change = std::find_if(changes_.begin(), changes_.end(), [&](const EntryChange& c) {
+        return contents_.entries[c.entry].name == error.entry();
+      });
+      if (change == changes_.end()) continue;
+      for (MapEntryResult& map : report_.maps) {
+        if (map.name == error.entry()) map.failure = error.what();
+      }
+      changes_.erase(change);
+      any = true;
+    }
+    return any;
+  }
 
- private:
   const fs::path& path_;
   const VersionChange change_;
-  const ArchiveProgress& progress_;
+  const ArchiveCallbacks& callbacks_;
+  platform::FileStamp when_read_;
   ArchiveContents contents_{};
   std::vector<EntryChange> changes_;
   ArchiveReport report_;
 };
-
 // Runs `step`, reporting a malformed archive as the archive's error.
 template <typename Step>
 auto AsArchiveError(const fs::path& path, Step step) {
@@ -160,18 +190,18 @@ auto AsArchiveError(const fs::path& path, Step step) {
 
 }  // namespace
 
-ArchiveReport ChangeArchiveMaps(const fs::path& path, VersionChange change, ChangeMode mode,
-                                const ArchiveProgress& progress) {
-  return AsArchiveError(path, [&] {
-    ArchiveMaps maps(path, change, progress);
-    ChangeLockedFile(path, mode, WhenRefused::Look, maps);
+ArchiveReport ChangeArchiveMaps(const platform::FileLocation& archive, VersionChange change, ChangeMode mode,
+                                const ArchiveCallbacks& callbacks) {
+  return AsArchiveError(archive.path, [&] {
+    ArchiveMaps maps(archive.path, change, callbacks);
+    ChangeLockedFile(archive, mode, WhenRefused::Look, maps);
     return std::move(maps.report());
   });
 }
 
-std::vector<MapEntryHeader> ReadArchiveMapHeaders(const fs::path& path) {
-  return AsArchiveError(path, [&] {
-    OpenFile file(path, FileAccess::ReadOnly);
+std::vector<MapEntryHeader> ReadArchiveMapHeaders(const platform::FileLocation& archive) {
+  return AsArchiveError(archive.path, [&] {
+    OpenFile file(archive, FileAccess::ReadOnly);
     std::vector<MapEntryHeader> headers;
     for (const ArchiveEntry& entry : ReadArchiveContents(file).entries) {
       if (!IsMapEntry(entry)) continue;

@@ -1,7 +1,7 @@
 #include "removed_on_signal.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,11 +17,27 @@ constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
 std::string g_name;
 int g_folder = -1;
 const char* volatile g_pending = nullptr;
+volatile dev_t g_device = 0;
+volatile ino_t g_inode = 0;
 std::array<struct sigaction, kEndingSignals.size()> g_previous{};
 std::array<bool, kEndingSignals.size()> g_installed{};
 
+sigset_t EndingSignals() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
+  return set;
+}
+
 extern "C" void RemoveAndEnd(int signal) {
-  if (const char* name = g_pending) ::unlinkat(g_folder, name, 0);
+  // Before the file is made the name is nobody's; once it is, only the file
+  // made here is removed, not what another program may have put there.
+  struct stat info {};
+  if (const char* name = g_pending;
+      name != nullptr && (g_inode == 0 || (::fstatat(g_folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                           info.st_dev == g_device && info.st_ino == g_inode))) {
+    ::unlinkat(g_folder, name, 0);
+  }
   // Ended as the signal ends a program, so that a shell or a parent sees
   // that it was interrupted: the default action, raised again, acts once
   // this handler returns.
@@ -36,6 +52,7 @@ extern "C" void RemoveAndEnd(int signal) {
 RemovedOnSignal::RemovedOnSignal(int folder, const std::string& name) {
   g_name = name;
   g_folder = folder;
+  g_inode = 0;
   g_pending = g_name.c_str();
   struct sigaction handler {};
   handler.sa_handler = RemoveAndEnd;
@@ -48,12 +65,25 @@ RemovedOnSignal::RemovedOnSignal(int folder, const std::string& name) {
 }
 
 RemovedOnSignal::~RemovedOnSignal() {
+  g_pending = nullptr;
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     if (g_installed[i]) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
   }
-  Release();
+  if (held_) ::pthread_sigmask(SIG_SETMASK, &unheld_, nullptr);
 }
 
-void RemovedOnSignal::Release() { g_pending = nullptr; }
+void RemovedOnSignal::Made(int file) {
+  struct stat info {};
+  if (::fstat(file, &info) != 0) return;
+  // The inode last: the handler compares once it is set.
+  g_device = info.st_dev;
+  g_inode = info.st_ino;
+}
+
+void RemovedOnSignal::Hold() {
+  const sigset_t ending = EndingSignals();
+  held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &unheld_) == 0;
+  g_pending = nullptr;
+}
 
 }  // namespace zarnik

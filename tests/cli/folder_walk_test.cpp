@@ -1,6 +1,6 @@
 // zarnik-cli -r: the maps of a tree, in any case of .bsp, without leaving
-// it; links that lead nowhere and folders that cannot be read are failures
-// of their own, and the walk goes on.
+// it; links are passed over and named, folders that cannot be read are
+// failures of their own, and the walk goes on.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -49,16 +49,45 @@ TEST(Cli, RecursivePicksMapsOfAnyCaseAndStaysInTheTree) {
   }
 }
 
-TEST(Cli, RecursiveFailsALinkNamedAsAMapThatLeadsNowhere) {
+// As chmod -R and chown -R: a link met in the walk is never followed, to a
+// file no more than to a folder, so that a run as root over a user's tree
+// changes nothing outside it; each one named as a map is said to be passed.
+TEST(Cli, RecursiveNamesEveryLinkNamedAsAMapAndFollowsNone) {
   const TempDir dir;
-  WriteFile(dir / "a.bsp", kMap46);
-  fs::create_symlink(dir / "missing", dir / "gone.bsp");
-  fs::create_symlink(dir / "missing", dir / "gone.txt");
+  const fs::path root = dir / "maps";
+  fs::create_directories(root);
+  fs::create_directories(dir / "outside");
+  WriteFile(root / "a.bsp", kMap46);
+  WriteFile(dir / "outside" / "e.bsp", kMap46);
+  fs::create_symlink(dir / "outside" / "e.bsp", root / "elsewhere.bsp");
+  fs::create_symlink(root / "a.bsp", root / "same.BSP");
+  fs::create_symlink(dir / "missing", root / "gone.pk3");
+  fs::create_symlink(dir / "missing", root / "gone.txt");
 
+  const std::string skipped = " (a symbolic link, which -r does not follow)\n";
+  const ProcessResult result = RunCli({"-r", root});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "upgraded  " + (root / "a.bsp").string() + "\n" +                 //
+                            "skipped   " + (root / "elsewhere.bsp").string() + skipped +  //
+                            "skipped   " + (root / "gone.pk3").string() + skipped +       //
+                            "skipped   " + (root / "same.BSP").string() + skipped);
+  EXPECT_EQ(ReadFile(dir / "outside" / "e.bsp"), kMap46);
+
+  const ProcessResult info = RunCli({"--info", "-r", root});
+  EXPECT_NE(info.out.find((root / "elsewhere.bsp").string() + ": skipped" + skipped), std::string::npos) << info.out;
+  // A link named on the command line is followed, as it always was.
+  EXPECT_EQ(RunCli({root / "elsewhere.bsp"}).out, "upgraded  " + (root / "elsewhere.bsp").string() + "\n");
+  EXPECT_EQ(ReadFile(dir / "outside" / "e.bsp"), kMap47);
+}
+
+TEST(Cli, RecursiveOverATreeWithoutMapsSaysSo) {
+  const TempDir dir;
+  fs::create_directories(dir / "sub");
+  WriteFile(dir / "sub" / "notes.txt", kMap46);
   const ProcessResult result = RunCli({"-r", dir.path()});
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, "zarnik-cli: " + (dir / "gone.bsp").string() + ": " + std::strerror(ENOENT) + "\n");
-  EXPECT_EQ(result.out, "upgraded  " + (dir / "a.bsp").string() + "\n1 upgraded, 0 unchanged, 1 failed\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "no maps found: no file below the folders named ends in .bsp or .pk3\n");
 }
 
 TEST(Cli, FolderWithoutRecursiveIsRefused) {

@@ -12,9 +12,19 @@
 //                        sleeps this long once it is made
 //   ZARNIK_DEVICE_LOG    every device opened for reading or writing is
 //                        named in this file, one line each
+//   ZARNIK_STOP_AT       the program stops itself (SIGSTOP) once, the first
+//                        time it comes to this step on a file whose path
+//                        holds ZARNIK_STOP_TARGET, so that a test can change
+//                        the files under it, as another program racing it
+//                        would, and let it go on (SIGCONT): opening and
+//                        opened (before and after an open), made (after an
+//                        open that makes the file), read (before a read),
+//                        fsync (before a flush), rename and renamed (before
+//                        and after a rename)
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -44,11 +54,17 @@ bool IsTargetPath(std::string_view path) {
   return !target.empty() && path.find(target) != std::string_view::npos;
 }
 
-bool IsTarget(int fd) {
+// The path an open descriptor's file has now; empty when it has none.
+std::string PathOf(int fd) {
   char path[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
-  return length > 0 && IsTargetPath(std::string_view(path, static_cast<std::size_t>(length)));
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+bool IsTarget(int fd) {
+  const std::string path = PathOf(fd);
+  return !path.empty() && IsTargetPath(path);
 }
 
 // True when `call` on a target is to fail; errno is then set.
@@ -72,6 +88,30 @@ int DelayMade(int fd, const char* path, int flags) {
   const int made = O_CREAT | O_EXCL;
   if (fd >= 0 && !delay.empty() && (flags & made) == made && IsTargetPath(path)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::string(delay).c_str())));
+  }
+  return fd;
+}
+
+// Stops the program the first time it comes to `step` on a path that holds
+// the stop's target.
+void StopAt(std::string_view step, std::string_view path) {
+  static bool stopped = false;
+  const std::string_view target = Setting("ZARNIK_STOP_TARGET");
+  if (stopped || Setting("ZARNIK_STOP_AT") != step || target.empty() || path.find(target) == std::string_view::npos) {
+    return;
+  }
+  stopped = true;
+  const int saved = errno;
+  ::raise(SIGSTOP);
+  errno = saved;
+}
+
+// The stops around an open: `path` is what the caller named, relative to
+// its folder's descriptor or not.
+int StopAroundOpen(int fd, const char* path, int flags) {
+  if (fd >= 0) {
+    StopAt("opened", path);
+    if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) StopAt("made", path);
   }
   return fd;
 }
@@ -109,7 +149,8 @@ int open64(const char* path, int flags, ...) {
   const mode_t mode = ModeArgument(flags, arguments);
   va_end(arguments);
   static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-  return NoteDevice(next(path, flags, mode), path, flags);
+  StopAt("opening", path);
+  return StopAroundOpen(NoteDevice(next(path, flags, mode), path, flags), path, flags);
 }
 
 int open(const char* path, int flags, ...) {
@@ -126,7 +167,8 @@ int openat64(int folder, const char* path, int flags, ...) {
   const mode_t mode = ModeArgument(flags, arguments);
   va_end(arguments);
   static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
-  return NoteDevice(DelayMade(next(folder, path, flags, mode), path, flags), path, flags);
+  StopAt("opening", path);
+  return StopAroundOpen(NoteDevice(DelayMade(next(folder, path, flags, mode), path, flags), path, flags), path, flags);
 }
 
 int openat(int folder, const char* path, int flags, ...) {
@@ -137,9 +179,11 @@ int openat(int folder, const char* path, int flags, ...) {
   return openat64(folder, path, flags, mode);
 }
 
-// What fortified builds call instead of open.
+// What fortified builds call instead of open and openat.
 int __open64_2(const char* path, int flags) { return open64(path, flags); }
 int __open_2(const char* path, int flags) { return open64(path, flags); }
+int __openat64_2(int folder, const char* path, int flags) { return openat64(folder, path, flags); }
+int __openat_2(int folder, const char* path, int flags) { return openat64(folder, path, flags); }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
   if (Injected("write", fd)) return -1;
@@ -151,6 +195,7 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) { return 
 
 ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
   static const auto next = Next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+  if (!Setting("ZARNIK_STOP_AT").empty()) StopAt("read", PathOf(fd));
   const ssize_t got = next(fd, buffer, count, offset);
   DelayRead(fd);
   return got;
@@ -165,6 +210,7 @@ ssize_t copy_file_range(int in, loff_t* in_offset, int out, loff_t* out_offset, 
 }
 
 int fsync(int fd) {
+  if (!Setting("ZARNIK_STOP_AT").empty()) StopAt("fsync", PathOf(fd));
   if (Injected("fsync", fd)) return -1;
   static const auto next = Next<int (*)(int)>("fsync");
   return next(fd);
@@ -184,14 +230,20 @@ int close(int fd) {
 int rename(const char* from, const char* to) {
   if (Injected("rename", IsTargetPath(from) || IsTargetPath(to))) return -1;
   static const auto next = Next<int (*)(const char*, const char*)>("rename");
-  return next(from, to);
+  StopAt("rename", from);
+  const int result = next(from, to);
+  StopAt("renamed", from);
+  return result;
 }
 
 // The same for names relative to a folder's descriptor.
 int renameat(int from_folder, const char* from, int to_folder, const char* to) {
   if (Injected("rename", IsTargetPath(from) || IsTargetPath(to))) return -1;
   static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
-  return next(from_folder, from, to_folder, to);
+  StopAt("rename", from);
+  const int result = next(from_folder, from, to_folder, to);
+  StopAt("renamed", from);
+  return result;
 }
 
 }  // extern "C"

@@ -79,6 +79,15 @@ ProcessResult WaitForProcess(const StartedProcess& process) {
   return result;
 }
 
+bool WaitUntilStopped(const StartedProcess& process) {
+  // WNOWAIT leaves an ending for WaitForProcess to collect.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(process.pid), &info, WSTOPPED | WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) Fail("waitid");
+  }
+  return info.si_code == CLD_STOPPED;
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& extra) {
   return WaitForProcess(StartProcess(argv, extra));
 }

@@ -57,6 +57,11 @@ inline constexpr unsigned kUnprivilegedId = 65534;
 // root, as it is when not.
 std::vector<std::string> AsUnprivileged(std::vector<std::string> argv);
 
+// Waits until a started process has stopped itself (SIGSTOP, as the fault
+// library's ZARNIK_STOP_AT makes it); false when it ended instead or did
+// not stop at all.
+bool WaitUntilStopped(const StartedProcess& process);
+
 // Runs `step` in a child process that has dropped to the unprivileged user
 // (when root) and returns what it returned.
 std::string RunUnprivileged(const std::function<std::string()>& step);

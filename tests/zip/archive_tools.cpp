@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace zarnik::test {
 namespace fs = std::filesystem;
@@ -23,12 +24,19 @@ std::string OtherToolsOnRewritten(const fs::path& before, const fs::path& after,
   const ProcessResult zipfile = RunProcess(check);
   std::string said = zipfile.out + zipfile.err;
   if (zipfile.exit_status != 0 && said.empty()) said = "check_archive.py failed\n";
-  // Each reads every entry and checks its CRC-32.
+  // Each reads every entry and checks its CRC-32, and must find the
+  // rewritten archive as it finds the original (unzip warns of bytes in
+  // front of a pack with status 1, for one).
   const std::vector<std::vector<std::string>> testers{
-      {"unzip", "-tqq", after}, {"7z", "t", "-bd", "-bso0", after}, {"bsdtar", "-xOf", after}};
-  for (const std::vector<std::string>& tester : testers) {
+      {"unzip", "-tqq"}, {"7z", "t", "-bd", "-bso0"}, {"bsdtar", "-xOf"}};
+  for (std::vector<std::string> tester : testers) {
+    tester.push_back(before);
+    const int was = RunProcess(tester).exit_status;
+    tester.back() = after;
     const ProcessResult tested = RunProcess(tester);
-    if (tested.exit_status != 0) said += tester[0] + ": " + tested.err;
+    if (tested.exit_status != 0 && tested.exit_status != was) {
+      said += tester[0] + ": status " + std::to_string(tested.exit_status) + ": " + tested.err;
+    }
   }
   return said;
 }
@@ -38,6 +46,13 @@ std::vector<std::string> FolderListing(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+fs::path TemporaryIn(const fs::path& folder) {
+  for (const std::string& name : FolderListing(folder)) {
+    if (name.starts_with(".zarnik-")) return folder / name;
+  }
+  return {};
 }
 
 }  // namespace zarnik::test

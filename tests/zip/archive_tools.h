@@ -21,4 +21,8 @@ std::string OtherToolsOnRewritten(const std::filesystem::path& before, const std
 // The names in a folder, sorted.
 std::vector<std::string> FolderListing(const std::filesystem::path& folder);
 
+// The temporary file a rewrite makes beside the archive in `folder`, or an
+// empty path when there is none.
+std::filesystem::path TemporaryIn(const std::filesystem::path& folder);
+
 }  // namespace zarnik::test

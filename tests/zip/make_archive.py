@@ -271,6 +271,30 @@ def deflated_map_head_corrupt(path):
     patch(path, map_data_offset(path), b"\xff")
 
 
+def maps_damaged_beside_a_sound_one(path):
+    """q3dm17 deflated and damaged halfway through its stream, q3dm1 stored
+    and damaged in its data, each caught only as it is read whole; a sound
+    map between them."""
+    python_archive(path, [(entry("maps/q3dm17.bsp", D), map_bytes()), (entry("maps/other.bsp", D), map_bytes()),
+                          (entry("maps/q3dm1.bsp", S), map_bytes(seed=1))])
+    patch(path, map_data_offset(path) + local_header(path, "maps/q3dm17.bsp").compress_size // 2, b"\xff\xfe")
+    stored = local_header(path, "maps/q3dm1.bsp")
+    patch(path, stored.header_offset + 30 + len("maps/q3dm1.bsp") + 1000, b"\xff\xfe")
+
+
+def encrypted_map_beside_a_sound_one(path):
+    """Info-ZIP run twice on one pack: q3dm17 encrypted, other.bsp not."""
+    pack_with_info_zip(path, {"maps/q3dm17.bsp": map_bytes()}, "-P", "secret")
+    pack_with_info_zip(path, {"maps/other.bsp": map_bytes()})
+
+
+def prepend(path, data):
+    with open(path, "rb") as archive:
+        pack = archive.read()
+    with open(path, "wb") as archive:
+        archive.write(data + pack)
+
+
 def two_archives_joined(path):
     """Two copies of a pack end to end, as `cat a.pk3 a.pk3` makes."""
     build("deflated map", path)
@@ -356,12 +380,21 @@ BUILDERS = {
     "map data corrupt": map_data_corrupt,
     "deflated map data corrupt": deflated_map_data_corrupt,
     "deflated map head corrupt beside a sound one": deflated_map_head_corrupt,
+    "maps damaged beside a sound one": maps_damaged_beside_a_sound_one,
+    "encrypted map beside a sound one": encrypted_map_beside_a_sound_one,
+    # The end record of the last part of an archive split over two files.
+    "split over disks": lambda path: build("stored map", path) or patch(
+        path, os.path.getsize(path) - 22 + 4, struct.pack("<HH", 1, 1)),
+    # A self-extracting program in front, its offsets left as the pack's own.
+    "1,000 bytes in front": lambda path: build("deflated map", path) or prepend(path, b"MZ" + bytes(998)),
+    "zero bytes after the end record": lambda path: build("deflated map", path) or patch(
+        path, os.path.getsize(path), bytes(64)),
     "two archives joined": two_archives_joined,
     **{kind: damaged(kind) for kind in DAMAGES},
     "symbolic link named as a map": symbolic_link_named_as_a_map,
-    # A small pack whose map is followed by 64 MiB of zeros.
-    "map inflating past its lump directory": lambda path: python_archive(
-        path, [(entry("maps/q3dm17.bsp", D), map_bytes() + bytes(64 << 20))], level=9),
+    # As real compilers leave some maps: a newline past the last lump.
+    "map with a newline past its last lump": lambda path: python_archive(
+        path, [(entry("maps/q3dm17.bsp", D), map_bytes() + b"\n")]),
     "bzip2 map beside a deflated one": lambda path: python_archive(path, [
         (entry("maps/q3dm17.bsp", D), map_bytes()), (entry("maps/other.bsp", zipfile.ZIP_BZIP2), map_bytes())]),
     "not a zip": not_a_zip,

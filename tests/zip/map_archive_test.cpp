@@ -98,7 +98,7 @@ TEST_P(MapArchive, ChangesOnlyTheMapsVersionBytesOrNothing) {
           << name;
     }
   } else {
-    EXPECT_EQ(ReadFile(archive), ReadFile(original));
+    EXPECT_TRUE(ReadFile(archive) == ReadFile(original)) << "the archive was written";
     const timespec now = ModificationTime(archive);
     EXPECT_EQ(now.tv_sec, made.tv_sec);
     EXPECT_EQ(now.tv_nsec, made.tv_nsec);
@@ -208,13 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          "zarnik-cli: {a}: not a valid zip archive: no end of central directory record\n",
          {}},
-        {"TwoArchivesJoinedAreRefused",
-         "two archives joined",
-         {},
-         "",
-         "zarnik-cli: {a}: not a valid zip archive: the central directory does not end where the end records begin "
-         "(data was added behind it, or two archives were joined)\n",
-         {}},
+        // Bytes in front, which the pack's offsets do not count, are kept,
+        // and the pack behind them is read as unzip and 7-Zip read it: of
+        // two packs joined, the second.
+        {"BytesInFrontAreKept", "1,000 bytes in front", {}, kUpgraded, "", {kQ3dm17}},
+        {"OfTwoArchivesJoinedTheSecondIsUpgraded", "two archives joined", {}, kUpgraded, "", {kQ3dm17}},
         {"CorruptMapDataIsRefused",
          "map data corrupt",
          {},
@@ -243,20 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
          "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header "
          "says\n",
          {}},
-        {"CorruptHeadOfADeflatedMapIsBlamedOnTheMap",
-         "deflated map head corrupt beside a sound one",
-         {},
-         "",
-         kNotValid + "an entry's deflated data is corrupt\n",
-         {}},
         {"SymbolicLinkNamedAsAMapIsLeftAsItIs", "symbolic link named as a map", {}, kUpgraded, "", {kQ3dm17}},
-        {"MapInflatingPastItsLumpDirectoryIsRefusedBeforeInflating",
-         "map inflating past its lump directory",
+        // Valid, but of a kind not read here: not called damaged.
+        {"SplitArchiveIsUnsupported",
+         "split over disks",
          {},
          "",
-         "zarnik-cli: {a}: maps/q3dm17.bsp: the map entry claims 67408864 bytes, more than its lump directory says "
-         "the map holds\n",
+         "zarnik-cli: {a}: a zip archive this program does not read: it is split over several disks (files)\n",
          {}},
+        // As unzip, 7-Zip and Python's zipfile read it; the bytes are kept.
+        {"BytesAfterTheEndRecordAreKept", "zero bytes after the end record", {}, kUpgraded, "", {kQ3dm17}},
+        {"MapWithBytesPastItsLastLumpIsUpgraded",
+         "map with a newline past its last lump",
+         {},
+         kUpgraded,
+         "",
+         {kQ3dm17}},
         // Headers that disagree are found before anything is written, by the
         // dry run as by the real run, and blamed on the archive.
         {"LocalNameDiffers", "local name differs", {}, "", kLocalHeader + "names another entry\n", {}},

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,75 @@ TEST(ArchiveReplacement, ANameAsLongAsTheSystemAllowsIsRewritten) {
   EXPECT_EQ(RunCli({archive}).out, "upgraded  " + archive.string() + ":maps/q3dm17.bsp\n");
 }
 
+// What is in the way of the rewrite's temporary file, and what a run then
+// says; nothing there is removed but a file an earlier run left, and every
+// run says the same until the user has moved it.
+struct InTheWayCase {
+  std::string name;
+  std::string arrange;  // a shell command; $T is the temporary name, $F the pack's folder
+  std::string said;     // check: the reason zarnik-cli gives
+};
+
+std::ostream& operator<<(std::ostream& out, const InTheWayCase& c) { return out << c.name; }
+
+class InTheWay : public testing::TestWithParam<InTheWayCase> {};
+
+std::string NamingTheTemporary(std::string text, const std::string& temporary) {
+  const std::size_t at = text.find("$T");
+  return at == std::string::npos ? text : text.replace(at, 2, temporary);
+}
+
+TEST_P(InTheWay, IsReportedWithWhatToDoAndLeftAsItIs) {
+  const InTheWayCase& c = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "chattr needs root";
+  const TempDir dir;
+  const fs::path folder = dir / "packs";
+  fs::create_directory(folder);
+  const fs::path pack = folder / "pack.pk3";
+  MakeArchive("deflated map", pack);
+  const std::string before = ReadFile(pack);
+  struct stat info {};
+  ASSERT_EQ(::stat(pack.c_str(), &info), 0);
+  std::ostringstream number;
+  number << std::hex << info.st_ino;
+  const std::string temporary = ".zarnik-" + number.str();
+  if (RunProcess({"sh", "-c", "T=\"$1\" F=\"$2\"; " + c.arrange, "sh", (folder / temporary).string(), folder})
+          .exit_status != 0) {
+    GTEST_SKIP() << "this file system takes no such attribute";
+  }
+  const std::vector<std::string> listing = FolderListing(folder);
+
+  for (int run = 0; run < 2; ++run) {
+    const ProcessResult result = RunCli({pack});
+    EXPECT_EQ(result.exit_status, 1) << result.out;
+    EXPECT_EQ(result.err, "zarnik-cli: " + pack.string() + ": " + NamingTheTemporary(c.said, temporary) + "\n");
+  }
+  EXPECT_TRUE(ReadFile(pack) == before);
+  EXPECT_EQ(FolderListing(folder), listing);
+  RunProcess({"chattr", "-R", "-i", "-a", folder});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InTheWay,
+    testing::ValuesIn(std::vector<InTheWayCase>{
+        {"AFolder", "mkdir \"$T\"",
+         "the name $T beside it, which its rewrite needs, is taken by a folder that this program did not leave; move "
+         "it "
+         "away and try again"},
+        {"ALink", "ln -s /etc/passwd \"$T\"",
+         "the name $T beside it, which its rewrite needs, is taken by a symbolic link that this program did not leave; "
+         "move it away and try again"},
+        {"AnotherUsersFile", "touch \"$T\" && chown 65534 \"$T\"",
+         "the name $T beside it, which its rewrite needs, is taken by a file of another user that this program did not "
+         "leave; move it away and try again"},
+        {"ALeftoverThatCannotBeRemoved", "touch \"$T\" && chattr +i \"$T\"",
+         "a file an earlier run left beside it, $T, cannot be removed (Operation not permitted); remove it and try "
+         "again"},
+        {"AnAppendOnlyFolder", "chattr +a \"$F\"",
+         "its folder is append-only (as lsattr shows it), so no new version can take its place"},
+    }),
+    CaseName{});
+
 struct EndingCase {
   std::string name;
   int signal;       // arrange: sent while the new archive is being written...
@@ -110,7 +181,12 @@ TEST_P(EndedMidRewrite, LeavesTheArchiveWholeAndTheNextRunClean) {
   EXPECT_EQ(ReadFile(pack), ReadFile(dir / "original.zip"));
   EXPECT_EQ(HasTemporaryFile(dir / "packs"), c.left_there);
 
-  EXPECT_EQ(RunCli({pack}).out, "upgraded  " + pack.string() + ":maps/q3dm17.bsp\n");
+  // What a killed run left is removed, and said to be.
+  std::string removed;
+  if (c.left_there)
+    removed =
+        "removed   " + TemporaryIn(dir / "packs").string() + " (left behind by an earlier run that was cut off)\n";
+  EXPECT_EQ(RunCli({pack}).out, removed + "upgraded  " + pack.string() + ":maps/q3dm17.bsp\n");
   EXPECT_EQ(FolderListing(dir / "packs"), std::vector<std::string>{"pack.pk3"});
   EXPECT_EQ(OtherToolsOnRewritten(dir / "original.zip", pack, "upgrade", kMap), "");
 }

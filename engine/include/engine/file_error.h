@@ -23,8 +23,9 @@ class FileError : public std::system_error {
 // Zarnik's own reasons on Linux, where the system has no word for them: a
 // path that exists but is something other than a regular file (directories
 // are reported with the system's own "Is a directory"), a file that stayed
-// locked by another program for longer than Zarnik waits, and a file that
-// cannot be opened safely because /proc is not mounted. On Windows every
+// locked by another program for longer than Zarnik waits, a file that
+// cannot be opened safely because /proc is not mounted, and a file found in
+// a walk of a folder that is now reached through a symbolic link. On Windows every
 // reason is one of the system's own.
 enum class ZarnikError {
   NamedPipe = 1,
@@ -34,6 +35,7 @@ enum class ZarnikError {
   OtherKind,
   Locked,
   NoProc,
+  LinkInWalk,
 };
 
 const std::error_category& ZarnikErrorCategory() noexcept;

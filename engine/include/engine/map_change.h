@@ -29,10 +29,10 @@ enum class WhenRefused {
   Fail,
 };
 
-// Opens `path` for writing and locks it, then hands it to `subject`. A file
-// renamed into the path's place while this run waited for the lock (a
+// Opens the file at `location` for writing and locks it, then hands it to
+// `subject`. A file renamed into the path's place while this run waited for the lock (a
 // rewritten archive) is opened afresh.
-void ChangeLockedFile(const std::filesystem::path& path, ChangeMode mode, WhenRefused refused,
+void ChangeLockedFile(const platform::FileLocation& location, ChangeMode mode, WhenRefused refused,
                       MapChangeSubject& subject);
 
 // The byte at kVersionOffset of a map that `change` has been made to.

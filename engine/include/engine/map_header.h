@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "engine/platform_file.h"
+
 namespace zarnik {
 
 // The map formats of the BSP family that a header tells apart.
@@ -48,7 +50,7 @@ MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size);
 
 // ParseMapHeader over the first kMapHeadSize bytes of the file, read
 // without opening it for writing. Throws FileError as the upgrade does.
-MapHeader ReadMapHeader(const std::filesystem::path& path);
+MapHeader ReadMapHeader(const platform::FileLocation& map);
 
 // An undamaged version-47 map with the 17 lumps of version 46 (or with 17
 // and possibly an empty 18th): the one kind an upgrade of a well-formed map

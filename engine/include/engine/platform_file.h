@@ -10,10 +10,34 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace zarnik::platform {
 
 enum class FileAccess { ReadOnly, ReadWrite };
+
+// A file to open: its path and, for a file found by walking a folder, the
+// folder the walk began in. Below that folder no symbolic link is followed,
+// so that the file opened is one inside the walked tree even when a folder
+// of it is swapped for a link after the walk looked. Every link of a path
+// named directly is followed.
+struct FileLocation {
+  FileLocation(std::filesystem::path file_path, std::filesystem::path walked_from = {})
+      : path(std::move(file_path)), walk_root(std::move(walked_from)) {}
+  FileLocation(const char* file_path) : path(file_path) {}
+
+  std::filesystem::path path;
+  std::filesystem::path walk_root;  // empty: not found in a walk
+};
+
+// What changes when anything writes to a file: its size, and the times of
+// its last change of content and of anything else.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 // How long LockExclusive waits for another program to let go of a file.
 // Zarnik itself holds its lock for well under a second.
@@ -25,7 +49,15 @@ class OpenFile {
   // exists under the path (folder, pipe, socket, device) is refused without
   // being opened for reading or writing, also when the path is swapped
   // while it is opened, so opening never blocks and never touches a device.
-  OpenFile(std::filesystem::path path, FileAccess access);
+  OpenFile(const FileLocation& location, FileAccess access);
+#ifdef _WIN32
+  using NativeHandle = void*;
+#else
+  using NativeHandle = int;
+#endif
+  // Takes over a file this program has just made and holds open, so that
+  // it is never looked up by its name again; `path` names it in errors.
+  OpenFile(std::filesystem::path path, NativeHandle handle);
   ~OpenFile();  // closes without reporting, for paths that already failed
 
   OpenFile(const OpenFile&) = delete;
@@ -39,6 +71,8 @@ class OpenFile {
   void LockExclusive();
 
   std::uint64_t Size();
+
+  FileStamp Stamp();
 
   // Whether `path` still names this file, and not one renamed into its
   // place since it was opened (as a rewritten archive is).

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <span>
 
+#include "engine/platform_file.h"
+
 namespace zarnik {
 
 enum class UpgradeOutcome { Upgraded, Unchanged };
@@ -40,7 +42,7 @@ enum class ChangeResult {
 // be opened for writing only because writing is refused there (permissions,
 // read-only storage, an immutable file) is looked at read-only: when it needs
 // no change, that is the result; when it does, the refusal is thrown.
-ChangeResult ChangeMapVersion(const std::filesystem::path& path, VersionChange change, ChangeMode mode);
+ChangeResult ChangeMapVersion(const platform::FileLocation& map, VersionChange change, ChangeMode mode);
 
 // What `change` would do to a map of `size` bytes that begins with `head`:
 // its first kMapHeadSize bytes (for an upgrade, the first five are enough,

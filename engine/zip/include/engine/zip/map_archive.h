@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/map_header.h"
+#include "engine/platform_file.h"
 #include "engine/upgrade_file.h"
 
 namespace zarnik::zip {
@@ -18,6 +19,9 @@ namespace zarnik::zip {
 struct MapEntryResult {
   std::string name;  // as stored in the archive, raw bytes
   ChangeResult result;
+  // Why the map cannot be changed (encrypted, another method, damaged), as
+  // "REASON"; empty when it can. Such a map is left as it is.
+  std::string failure;
 };
 
 struct ArchiveReport {
@@ -34,21 +38,37 @@ struct ArchiveReport {
 // is not written at all, and a dry run goes as far as making the new file
 // and giving it the old one's owner and attributes, and removes it again,
 // so that it meets every refusal the real run would. On any failure the
-// archive stays byte for byte as it was. An archive that cannot be opened
+// archive stays byte for byte as it was, and so does an archive that another
+// program writes to while it is rewritten. An archive that cannot be opened
 // for writing only because writing is refused is looked at read-only, as a
 // map file is.
 //
-// Throws ArchiveError for an archive that is not valid, holds a map entry
-// that cannot be rewritten (encrypted, neither stored nor deflated, or
-// claiming more than a map can be) or is a file whose owner, links or
+// A map entry that cannot be changed (encrypted, neither stored nor
+// deflated, damaged in its first bytes or, read whole, not of its size or
+// CRC-32) is left exactly as it is and told in its MapEntryResult; the other
+// maps are changed all the same.
+//
+// Throws ArchiveError for an archive that is not valid as a whole (its
+// records unreadable or disagreeing) or is a file whose owner, links or
 // attributes a rewrite could not keep, and FileError for a failing file
 // call.
 //
-// `progress`, when given, is told now and then how many bytes of the new
-// archive are written, and how many the old one has.
-using ArchiveProgress = std::function<void(std::uint64_t written, std::uint64_t total)>;
-ArchiveReport ChangeArchiveMaps(const std::filesystem::path& path, VersionChange change, ChangeMode mode,
-                                const ArchiveProgress& progress = {});
+// What a change tells its caller while it runs; each is optional.
+struct ArchiveCallbacks {
+  // Now and then: how many bytes of the new archive are written, and how
+  // many the old one has.
+  std::function<void(std::uint64_t written, std::uint64_t total)> progress;
+  // Once the new archive has taken the old one's place, with what was
+  // done: a signal that would end the run waits until this returns, so that
+  // a run cut off then still tells what it did.
+  std::function<void(const ArchiveReport& report)> replaced;
+  // A temporary file that an earlier run left beside the archive, and that
+  // was removed to make room.
+  std::function<void(const std::filesystem::path& leftover)> leftover_removed;
+};
+
+ArchiveReport ChangeArchiveMaps(const platform::FileLocation& archive, VersionChange change, ChangeMode mode,
+                                const ArchiveCallbacks& callbacks = {});
 
 struct MapEntryHeader {
   std::string name;
@@ -58,6 +78,6 @@ struct MapEntryHeader {
 
 // The header of every map entry, read without opening the archive for
 // writing. Throws ArchiveError for an archive that is not valid.
-std::vector<MapEntryHeader> ReadArchiveMapHeaders(const std::filesystem::path& path);
+std::vector<MapEntryHeader> ReadArchiveMapHeaders(const platform::FileLocation& archive);
 
 }  // namespace zarnik::zip
