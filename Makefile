@@ -40,6 +40,7 @@ bench: packages build
 	bench/peak_memory.sh $(BUILD)/cli/zarnik-cli $(BUILD)
 	bench/peak_memory_pk3.sh $(BUILD)/cli/zarnik-cli $(BUILD)
 	bench/pack_bench.sh $(BUILD)/cli/zarnik-cli $(BUILD)
+	bench/debian_packs.sh $(BUILD)/cli/zarnik-cli $(BUILD)
 
 package: packages build
 	cpack --preset default

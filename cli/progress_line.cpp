@@ -1,5 +1,7 @@
 #include "progress_line.h"
 
+#include "cleared_on_signal.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -21,6 +23,10 @@ std::string Size(double bytes) {
   return text;
 }
 
+// Spaces over the line rather than an escape sequence, which not every
+// console takes.
+std::string Clearing(std::size_t length) { return '\r' + std::string(length, ' ') + '\r'; }
+
 }  // namespace
 
 std::string ProgressText(const std::string& quoted_name, std::uint64_t done, std::uint64_t total,
@@ -35,9 +41,8 @@ ProgressLine::ProgressLine(std::ostream& err, std::string quoted_name, bool show
 
 ProgressLine::~ProgressLine() {
   if (drawn_length_ == 0) return;
-  // Spaces over the line rather than an escape sequence, which not every
-  // console takes.
-  err_ << '\r' << std::string(drawn_length_, ' ') << '\r' << std::flush;
+  ClearedOnSignal::Set({});
+  err_ << Clearing(drawn_length_) << std::flush;
 }
 
 void ProgressLine::Update(std::uint64_t done, std::uint64_t total) {
@@ -53,6 +58,7 @@ void ProgressLine::Draw(const std::string& text) {
   const std::size_t cover = drawn_length_ > text.size() ? drawn_length_ - text.size() : 0;
   err_ << '\r' << text << std::string(cover, ' ') << std::flush;
   drawn_length_ = std::max(drawn_length_, text.size());
+  ClearedOnSignal::Set(Clearing(drawn_length_));
 }
 
 }  // namespace zarnik::cli

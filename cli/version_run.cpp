@@ -17,7 +17,9 @@ VersionRun::VersionRun(const Options& options, CheckedOutput& out, std::ostream&
       change_(options.mode == Mode::Revert ? VersionChange::Revert : VersionChange::Upgrade),
       out_(out),
       err_(err),
-      show_progress_(!options.quiet && StandardErrorIsTerminal()) {}
+      show_progress_(!options.quiet && StandardErrorIsTerminal()) {
+  if (show_progress_) cleared_on_signal_.emplace();
+}
 
 void VersionRun::Process(const MapTarget& target) {
   if (target.skipped_link) return Say("skipped   ", QuotedPath(target.path), kSkippedLink);

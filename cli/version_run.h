@@ -1,10 +1,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "checked_output.h"
+#include "cleared_on_signal.h"
 #include "command_line.h"
 #include "dry_run_ledger.h"
 #include "engine/platform_file.h"
@@ -35,8 +37,10 @@ class VersionRun {
   const VersionChange change_;
   CheckedOutput& out_;
   std::ostream& err_;
-  // A long rewrite of an archive shows how far it has got (ProgressLine).
+  // A long rewrite of an archive shows how far it has got (ProgressLine),
+  // a line cleared when the run is cut off.
   const bool show_progress_;
+  std::optional<ClearedOnSignal> cleared_on_signal_;
   DryRunLedger ledger_;
   int changed_ = 0;
   int unchanged_ = 0;

@@ -38,12 +38,13 @@ extern "C" void RemoveAndEnd(int signal) {
                                            info.st_dev == g_device && info.st_ino == g_inode))) {
     ::unlinkat(g_folder, name, 0);
   }
-  // Ended as the signal ends a program, so that a shell or a parent sees
-  // that it was interrupted: the default action, raised again, acts once
-  // this handler returns.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  ::sigaction(signal, &fallback, nullptr);
+  // Passed on as it came, to what handled it before (the program's own
+  // clean-up) or to the default action, which ends the program as the
+  // signal does, so that a shell or a parent sees that it was interrupted:
+  // raised again, it acts once this handler returns.
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (kEndingSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
+  }
   ::raise(signal);
 }
 

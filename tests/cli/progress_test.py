@@ -4,7 +4,8 @@ on a pseudo-terminal: drawn over itself on standard error when that is a
 terminal and the rewrite takes more than half a second (here every read of
 the archive is slowed down), with the archive quoted, the bytes written of
 the total and the rate, and cleared before the archive's line; never with
--q, and never when standard error is a file.
+-q, and never when standard error is a file; cleared too when Ctrl+C (here
+SIGINT) ends the run while it is drawn.
 
     progress_test.py ZARNIK_CLI FAULT_LIBRARY MAKE_ARCHIVE
 """
@@ -12,6 +13,7 @@ the total and the rate, and cleared before the archive's line; never with
 import os
 import pty
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -19,9 +21,10 @@ import tempfile
 cli, fault_library, make_archive = sys.argv[1:4]
 
 
-def run(archive, options, stderr_to_file):
+def run(archive, options, stderr_to_file, interrupt=False):
     """What the terminal shows of a run on a fresh copy of the archive, and
-    what went to the file standing for standard error."""
+    what went to the file standing for standard error; with `interrupt`, the
+    run is sent SIGINT as soon as the progress line is drawn."""
     subprocess.run(["/usr/bin/python3", make_archive, "info-zip", archive], check=True)
     environment = dict(os.environ, LD_PRELOAD=fault_library, ZARNIK_FAULT_TARGET=os.path.basename(archive),
                        ZARNIK_READ_DELAY_MS="100")
@@ -39,6 +42,9 @@ def run(archive, options, stderr_to_file):
             if not piece:
                 break
             shown += piece
+            if interrupt and b"MB/s" in shown or interrupt and b"kB/s" in shown:
+                process.send_signal(signal.SIGINT)
+                interrupt = False
         process.wait()
         os.close(main)
         error_file.seek(0)
@@ -62,6 +68,16 @@ def main():
             problems.append(f"on a terminal: status {status}, shown {shown!r}")
         elif len(drawn.group(2)) < max(len(text) for text in re.findall(line, drawn.group(1))):
             problems.append(f"the line is not cleared whole: {shown!r}")
+
+        status, shown, _ = run(archive, [], stderr_to_file=False, interrupt=True)
+        # What the shell prints next starts on a clean line.
+        cut_off = re.fullmatch(rf"((?:\r{line} *)+)\r( +)\r", shown)
+        if status != -signal.SIGINT or cut_off is None:
+            problems.append(f"cut off by SIGINT: status {status}, shown {shown!r}")
+        elif len(cut_off.group(2)) < max(len(text) for text in re.findall(line, cut_off.group(1))):
+            problems.append(f"the line is not cleared whole when cut off: {shown!r}")
+        if [name for name in os.listdir(folder) if name.startswith(".zarnik-")]:
+            problems.append("cut off by SIGINT: the temporary file is left")
 
         status, shown, _ = run(archive, ["-q"], stderr_to_file=False)
         if status != 0 or shown != "":

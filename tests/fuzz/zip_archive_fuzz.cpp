@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as an archive file, to the whole map rewrite: it
 // must refuse them with an ArchiveError or rewrite them into an archive that
-// reads back with the same maps and none left to upgrade.
+// reads back with the same maps and none left to upgrade but those it named
+// as maps it cannot change.
 
 #include <unistd.h>
 
@@ -50,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(after.maps.size() == dry.maps.size());
     for (std::size_t i = 0; i < after.maps.size(); ++i) {
       Require(after.maps[i].name == dry.maps[i].name && written.maps[i].result == dry.maps[i].result);
-      Require(after.maps[i].result != ChangeResult::Changed);
+      // The dry run foretells which maps cannot be changed; those are left
+      // as they were, and every other one is changed.
+      Require(written.maps[i].failure.empty() == dry.maps[i].failure.empty());
+      Require(after.maps[i].result != ChangeResult::Changed || !written.maps[i].failure.empty());
     }
   } catch (const zip::ArchiveError&) {
   }

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const EntryValues values = ValuesFrom(bytes);
   Try([&] {
     const EndRecord end = FindEndRecord(bytes, size + values.size % 1000);
-    Require(end.offset + kEndRecordSize + end.comment_size == size + values.size % 1000);
+    // Bytes may follow the record and its comment, but not the other way.
+    Require(end.offset + kEndRecordSize + end.comment_size <= size + values.size % 1000);
     PatchEndRecord(bytes.substr(end.offset - values.size % 1000, kEndRecordSize), values.compressed_size,
                    values.local_offset);
   });
