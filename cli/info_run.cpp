@@ -21,7 +21,9 @@ void InfoRun::Process(const MapTarget& target) {
   const bool done = ProcessTarget(target, err_, [this](const platform::FileLocation& location, bool archive) {
     const std::filesystem::path& path = location.path;
     if (!archive) return Tell(QuotedPath(path), ReadMapHeader(location));
-    const std::vector<zip::MapEntryHeader> maps = zip::ReadArchiveMapHeaders(location);
+    const zip::ArchiveHeaders headers = zip::ReadArchiveMapHeaders(location);
+    const std::vector<zip::MapEntryHeader>& maps = headers.maps;
+    if (!options_.quiet) TellOtherBytes(QuotedPath(path), headers);
     if (maps.empty() && !options_.quiet) out_.Line(QuotedPath(path) + ": no maps inside");
     for (const zip::MapEntryHeader& map : maps) {
       const std::string name = QuotedPath(path) + ":" + QuotedText(map.name);
@@ -34,6 +36,22 @@ void InfoRun::Process(const MapTarget& target) {
     }
   });
   if (!done) failed_ = true;
+}
+
+void InfoRun::TellOtherBytes(const std::string& name, const zip::ArchiveHeaders& headers) {
+  const auto bytes = [](std::uint64_t count) {
+    // 1,000 bytes, as a person reads a count.
+    std::string digits = std::to_string(count);
+    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits + (count == 1 ? " byte" : " bytes");
+  };
+  if (headers.bytes_in_front > 0) {
+    out_.Line(name + ": " + bytes(headers.bytes_in_front) +
+              " in front of the archive (a self-extracting program, or another archive), kept as they are");
+  }
+  if (headers.bytes_behind > 0) {
+    out_.Line(name + ": " + bytes(headers.bytes_behind) + " behind the archive's end record, kept as they are");
+  }
 }
 
 void InfoRun::Tell(const std::string& name, const MapHeader& header) {

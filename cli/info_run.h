@@ -6,6 +6,7 @@
 #include "checked_output.h"
 #include "command_line.h"
 #include "engine/map_header.h"
+#include "engine/zip/map_archive.h"
 #include "map_targets.h"
 
 namespace zarnik::cli {
@@ -21,6 +22,8 @@ class InfoRun {
 
  private:
   void Tell(const std::string& name, const MapHeader& header);
+  // A line each for bytes in front of an archive and behind it.
+  void TellOtherBytes(const std::string& name, const zip::ArchiveHeaders& headers);
 
   const Options& options_;
   CheckedOutput& out_;

@@ -36,7 +36,15 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTailSize));
   const std::string tail = ReadExactly(file, size - tail_size, tail_size, "the end of the archive");
   const EndRecord end = FindEndRecord(tail, size);
-  ArchiveLayout layout{size, end.entries, end.directory_offset, end.directory_size, end.offset, std::nullopt, 0, 0};
+  ArchiveLayout layout{size,
+                       end.entries,
+                       end.directory_offset,
+                       end.directory_size,
+                       end.offset,
+                       std::nullopt,
+                       0,
+                       0,
+                       size - (end.offset + kEndRecordSize + end.comment_size)};
 
   const std::size_t end_in_tail = static_cast<std::size_t>(end.offset - (size - tail_size));
   std::optional<Zip64Locator> locator;

@@ -22,6 +22,8 @@ struct ArchiveLayout {
   // every offset here is from the start of the file, and the records hold
   // offsets less this.
   std::uint64_t front = 0;
+  // Bytes behind the end record and its comment, kept as they are.
+  std::uint64_t behind = 0;
 
   std::uint64_t DirectoryEnd() const { return directory_offset + directory_size; }
   std::uint64_t Zip64LocatorOffset() const;

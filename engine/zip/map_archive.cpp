@@ -199,24 +199,25 @@ ArchiveReport ChangeArchiveMaps(const platform::FileLocation& archive, VersionCh
   });
 }
 
-std::vector<MapEntryHeader> ReadArchiveMapHeaders(const platform::FileLocation& archive) {
+ArchiveHeaders ReadArchiveMapHeaders(const platform::FileLocation& archive) {
   return AsArchiveError(archive.path, [&] {
     OpenFile file(archive, FileAccess::ReadOnly);
-    std::vector<MapEntryHeader> headers;
-    for (const ArchiveEntry& entry : ReadArchiveContents(file).entries) {
+    const ArchiveContents contents = ReadArchiveContents(file);
+    ArchiveHeaders headers{{}, contents.layout.front, contents.layout.behind};
+    for (const ArchiveEntry& entry : contents.entries) {
       if (!IsMapEntry(entry)) continue;
       std::optional<std::string> unreadable = Unreadable(entry, "read");
       if (!unreadable) {
         // A map damaged in its first bytes has a line of its own, as one
         // that cannot be read at all; the archive's other maps are still told.
         try {
-          headers.push_back({entry.name, ParseMapHeader(HeadOf(file, entry), entry.values.size), {}});
+          headers.maps.push_back({entry.name, ParseMapHeader(HeadOf(file, entry), entry.values.size), {}});
           continue;
         } catch (const FormatError& error) {
           unreadable = error.what();
         }
       }
-      headers.push_back({entry.name, {}, std::move(*unreadable)});
+      headers.maps.push_back({entry.name, {}, std::move(*unreadable)});
     }
     file.Close();
     return headers;

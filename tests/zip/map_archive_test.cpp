@@ -318,6 +318,23 @@ TEST_P(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
+// Bytes that are not the archive's are told, beside its maps.
+TEST(ArchiveInfo, TellsTheBytesInFrontOfTheArchiveAndBehindIt) {
+  const TempDir dir;
+  const fs::path front = dir / "front.pk3";
+  const fs::path behind = dir / "behind.pk3";
+  MakeArchive("1,000 bytes in front", front);
+  MakeArchive("zero bytes after the end record", behind);
+  const std::string map = ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n";
+  const ProcessResult result = RunCli({"--info", front, behind});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, front.string() +
+                            ": 1,000 bytes in front of the archive (a self-extracting program, or another archive), "
+                            "kept as they are\n" +
+                            front.string() + map + behind.string() +
+                            ": 64 bytes behind the archive's end record, kept as they are\n" + behind.string() + map);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapArchiveInfo,
     testing::ValuesIn(std::vector<InfoCase>{

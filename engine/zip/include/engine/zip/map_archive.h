@@ -76,8 +76,17 @@ struct MapEntryHeader {
   std::string unreadable;  // why the map cannot be read (encrypted, another method, damaged); empty when it can
 };
 
+struct ArchiveHeaders {
+  std::vector<MapEntryHeader> maps;  // in central directory order
+  // Bytes that are not the archive's, kept as they are by a change: in
+  // front of it (a self-extracting program, or another archive joined
+  // before it), which its offsets do not count, and behind its end record.
+  std::uint64_t bytes_in_front = 0;
+  std::uint64_t bytes_behind = 0;
+};
+
 // The header of every map entry, read without opening the archive for
 // writing. Throws ArchiveError for an archive that is not valid.
-std::vector<MapEntryHeader> ReadArchiveMapHeaders(const platform::FileLocation& archive);
+ArchiveHeaders ReadArchiveMapHeaders(const platform::FileLocation& archive);
 
 }  // namespace zarnik::zip
