@@ -19,12 +19,16 @@ FUZZ_SECONDS ?= 180
 
 .PHONY: run test bench build windows package build-packages packages clean fuzz fuzz-build fuzz-smoke
 
-run: build
+# Told before anything is built when there is no display to show it on;
+# only the window program is built.
+run: build-packages
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset);" \
 	       "to try it on a virtual one: xvfb-run -a make run" >&2; \
 	  exit 1; \
 	fi
+	cmake --preset default
+	cmake --build --preset default --target zarnik
 	$(BUILD)/ui/zarnik
 
 # Each preset's workflow configures, builds and tests (CMakePresets.json);
