@@ -38,6 +38,7 @@ ClearedOnSignal::~ClearedOnSignal() {
 void ClearedOnSignal::Set(std::string_view clearing) {
   g_clearing_length = 0;
   const std::size_t length = std::min(clearing.size(), g_clearing.size());
+  if (length == 0) return;  // an empty view may hold no address to copy from
   std::memcpy(g_clearing.data(), clearing.data(), length);
   g_clearing_length = static_cast<DWORD>(length);
 }
