@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the build into a fresh folder and checks what a desktop needs:
-# both programs, a valid desktop entry and its icon in the hicolor theme,
+# both programs, a valid desktop entry of one main category and its icon in
+# the hicolor theme, AppStream metadata that software centres read,
 # the map type that makes Zarnik the program that opens a map,
 # manual pages that man reads without a warning, and zarnik-cli's bash
 # completion where bash-completion looks for it.
@@ -25,7 +26,13 @@ grep -qx 'Comment=Upgrades the BSP46 to BSP47!' "$entry" || fail "the entry has 
 grep -qE '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
 grep -qx 'MimeType=application/x-quake3-bsp;' "$entry" || fail "the entry does not name the map type"
 grep -qE '^Keywords=(.*;)?map;' "$entry" || fail "the entry has no keywords a search finds it by"
+grep -qxE 'Categories=Game;' "$entry" || fail "the entry names more than one main category"
 [[ -f $prefix/share/mime/packages/zarnik.xml ]] || fail "the map type's definition is missing"
+metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
+[[ ${#metainfo[@]} -eq 1 && -f ${metainfo[0]} ]] || fail "no AppStream metadata in share/metainfo"
+appstreamcli validate --no-net "${metainfo[0]}" >/dev/null || fail "the AppStream metadata does not validate"
+grep -q '<launchable type="desktop-id">zarnik.desktop</launchable>' "${metainfo[0]}" ||
+  fail "the AppStream metadata does not name the desktop entry"
 source "$(dirname "$0")/mime_check.sh"
 check_map_type "$prefix/share" "$prefix/scratch"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
