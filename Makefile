@@ -12,7 +12,7 @@ TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time 
                  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest \
                  wine wine64 e2fsprogs mount python3-pefile nsis acl attr p7zip-full libarchive-tools \
                  openarena-081-maps blobandconquer-data openarena-oacmp1 \
-                 weston dbus-daemon python3-pyatspi at-spi2-core qt6ct xdg-utils shared-mime-info libglib2.0-bin appstream
+                 weston dbus-daemon python3-pyatspi at-spi2-core qt6ct xdg-utils shared-mime-info libglib2.0-bin appstream zsh fish
 BUILD := build/default
 JOBS := $(shell nproc)
 FUZZ_SECONDS ?= 180

@@ -3,8 +3,8 @@
 # both programs, a valid desktop entry of one main category and its icon in
 # the hicolor theme, AppStream metadata that software centres read,
 # the map type that makes Zarnik the program that opens a map,
-# manual pages that man reads without a warning, and zarnik-cli's bash
-# completion where bash-completion looks for it.
+# manual pages that man reads without a warning, and both programs' bash,
+# zsh and fish completion where each shell looks for it.
 #
 # Usage: install_test.sh BUILD_FOLDER
 set -euo pipefail
@@ -50,6 +50,11 @@ for program in zarnik zarnik-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [[ -z $warnings ]] || fail "man warns about $program(1): $warnings"
 done
-[[ -f $prefix/share/bash-completion/completions/zarnik-cli ]] || fail "the bash completion of zarnik-cli is missing"
+for program in zarnik zarnik-cli; do
+  for completion in bash-completion/completions/$program zsh/vendor-completions/_$program \
+                    fish/vendor_completions.d/$program.fish; do
+    [[ -f $prefix/share/$completion ]] || fail "share/$completion, a completion of $program, is missing"
+  done
+done
 "$prefix/bin/zarnik-cli" --version | grep -qx 'zarnik-cli 1.00.0004' || fail "the installed zarnik-cli does not run"
 echo "install: programs, desktop entry, icons, manual pages and completion in place"

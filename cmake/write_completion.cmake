@@ -1,4 +1,8 @@
-# cmake -DPROGRAM=... -DTEMPLATE=... -DOUTPUT=... -P write_bash_completion.cmake
+# cmake -DPROGRAM=... -DNAME=... -DTEMPLATE=... -DOUTPUT=... -P write_completion.cmake
+#
+# Fills TEMPLATE with NAME (@PROGRAM@, and @FUNCTION@ for a shell function's
+# name) and the options of PROGRAM --help (@OPTIONS@, and @FISH_OPTIONS@ as
+# fish's complete commands).
 #
 # Reads the options from PROGRAM --help: each line that begins with blanks
 # and a dash names options up to the first run of two blanks, as in
@@ -30,5 +34,19 @@ if(NOT options)
   message(FATAL_ERROR "found no options in the --help of ${PROGRAM}")
 endif()
 
-list(JOIN options " " ZARNIK_CLI_OPTIONS)
+list(JOIN options " " OPTIONS)
+set(FISH_OPTIONS "")
+foreach(option IN LISTS options)
+  if(option MATCHES "^--(.*)$")
+    string(APPEND FISH_OPTIONS "complete -c ${NAME} -l ${CMAKE_MATCH_1}\n")
+  elseif(option MATCHES "^-(.)$")
+    string(APPEND FISH_OPTIONS "complete -c ${NAME} -s ${CMAKE_MATCH_1}\n")
+  else()
+    string(REGEX REPLACE "^-" "" old "${option}")
+    string(APPEND FISH_OPTIONS "complete -c ${NAME} -o ${old}\n")
+  endif()
+endforeach()
+string(STRIP "${FISH_OPTIONS}" FISH_OPTIONS)
+set(PROGRAM "${NAME}")
+string(REPLACE "-" "_" FUNCTION "${NAME}")
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
