@@ -41,9 +41,13 @@ void InfoRun::Process(const MapTarget& target) {
 void InfoRun::TellOtherBytes(const std::string& name, const zip::ArchiveHeaders& headers) {
   const auto bytes = [](std::uint64_t count) {
     // 1,000 bytes, as a person reads a count.
-    std::string digits = std::to_string(count);
-    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits + (count == 1 ? " byte" : " bytes");
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+      grouped += digits[i];
+    }
+    return grouped + (count == 1 ? " byte" : " bytes");
   };
   if (headers.bytes_in_front > 0) {
     out_.Line(name + ": " + bytes(headers.bytes_in_front) +
