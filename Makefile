@@ -7,7 +7,7 @@
 BUILD_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
                   qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation zlib1g-dev libacl1-dev \
                   python3 help2man bash-completion
-TEST_PACKAGES := xvfb xauth openbox xdotool imagemagick desktop-file-utils time util-linux strace p7zip-full \
+TEST_PACKAGES := xvfb xauth openbox xfwm4 x11-utils xdotool imagemagick desktop-file-utils time util-linux strace p7zip-full \
                  man-db dpkg-dev file lintian zip unzip clang libclang-rt-14-dev \
                  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest \
                  wine wine64 e2fsprogs mount python3-pefile nsis acl attr p7zip-full libarchive-tools \

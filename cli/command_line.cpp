@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "build_info.h"
 #include "engine/path_text.h"
@@ -78,6 +79,18 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   info_flag->excludes(dry_run);
   app.add_flag("-q,--quiet", options.quiet, "print failures only");
 
+#ifdef _WIN32
+  // Windows' own way to ask for help, before "--", is --help. Any other
+  // argument that begins with '/' is a path from the drive's root
+  // (/maps/q3dm1.bsp), not an option as CLI11 takes it there.
+  app.allow_windows_style_options(false);
+  std::string help = "--help";
+  std::vector<char*> args(argv, argv + argc);
+  for (int i = 1; i < argc && std::string_view(args[i]) != "--"; ++i) {
+    if (std::string_view(args[i]) == "/?") args[i] = help.data();
+  }
+  argv = args.data();
+#endif
   if (const char* unknown = FindUnknownOption(app, argc, argv)) {
     err << "zarnik-cli: unknown option " << QuotedText(unknown, Quoting::Always)
         << " (to name a file that begins with '-', put '--' before it)\n";

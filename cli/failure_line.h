@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "engine/file_error.h"
 #include "engine/platform_file.h"
@@ -32,7 +33,9 @@ bool ProcessTarget(const MapTarget& target, std::ostream& err, Process process) 
     process(platform::FileLocation(target.path, target.walk_root), IsMapArchive(target.path));
     return true;
   } catch (const FileError& error) {
-    err << FailureLine(error) << '\n';
+    const bool folder_not_walked =
+        target.not_walked && error.path() == target.path && error.code() == std::errc::is_a_directory;
+    err << FailureLine(error) << (folder_not_walked ? kFolderNotWalked : "") << '\n';
   } catch (const zip::ArchiveError& error) {
     err << FailureLine(error) << '\n';
   }

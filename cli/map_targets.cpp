@@ -46,7 +46,9 @@ bool IsMapArchive(const fs::path& path) { return HasExtension(path, kMapArchiveE
 std::vector<MapTarget> CollectTargets(const std::vector<fs::path>& paths, bool recursive) {
   std::vector<MapTarget> targets;
   for (const fs::path& path : paths) {
-    if (recursive && IsFolder(path)) {
+    if (!recursive) {
+      targets.push_back(MapTarget::NotWalked(path));
+    } else if (IsFolder(path)) {
       CollectFolder(path, path, targets);
     } else {
       targets.push_back(MapTarget::Named(path));

@@ -57,6 +57,17 @@ bool MatchesAsWindowsDoes(std::wstring_view pattern, std::wstring_view name) {
          Matches(pattern.substr(0, pattern.size() - 2), name);
 }
 
+// Name order whatever the case, as dir lists a folder: by the system's own
+// case table, and by the units themselves between names that differ only in
+// case, which a case-sensitive folder can hold.
+bool InNameOrder(const fs::path& a, const fs::path& b) {
+  const std::wstring& first = a.native();
+  const std::wstring& second = b.native();
+  const int order = ::CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                           static_cast<int>(second.size()), TRUE);
+  return order == CSTR_EQUAL ? first < second : order == CSTR_LESS_THAN;
+}
+
 // The names in `folder` that match `pattern`, in name order, or the reason
 // why the folder could not be read.
 std::vector<fs::path> MatchingNames(const fs::path& folder, std::wstring_view pattern, std::error_code& error) {
@@ -85,7 +96,7 @@ std::vector<fs::path> MatchingNames(const fs::path& folder, std::wstring_view pa
   } while (::FindNextFileW(search, &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) error = LastWindowsError();
   ::FindClose(search);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), InNameOrder);
   return names;
 }
 

@@ -58,6 +58,15 @@ target_compile_definitions(cli_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-
 add_dependencies(cli_tests zarnik-cli)
 gtest_discover_tests(cli_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
+# zarnik-cli.exe cut off by Ctrl+C in a console that the test program shares
+# with it.
+add_executable(cli_console_tests cli/windows_ctrl_c_test.cpp zip/raw_entries.cpp)
+target_link_libraries(cli_console_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_cli_parts zarnik_engine
+                      zarnik_raw_deflate zarnik_test_support GTest::gtest_main)
+target_compile_definitions(cli_console_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-cli>")
+add_dependencies(cli_console_tests zarnik-cli)
+gtest_discover_tests(cli_console_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+
 add_test(NAME windows_zip
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_zip_test.py ${ZARNIK_WINDOWS_ZIP}
                  ${PROJECT_SOURCE_DIR}/LICENSE ${ZARNIK_VERSION} $<TARGET_FILE:zarnik> $<TARGET_FILE:zarnik-cli>)
@@ -70,7 +79,7 @@ add_test(NAME windows_resources_zarnik
 
 # The windows through the real Win32 controls, on the virtual display that
 # tools/wine-ctest provides. One at a time: they share the desktop's focus,
-# and the test at 144 dots per inch changes the display's LogPixels setting
+# and the tests at other dots per inch change the display's LogPixels setting
 # while it runs.
 set(window_test_properties TIMEOUT 60 RESOURCE_LOCK wine_desktop)
 add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
@@ -84,11 +93,16 @@ target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_hea
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests ${wine_discovery} PROPERTIES ${window_test_properties})
 
-add_executable(ui_high_dpi_tests ui/win32/high_dpi_win32_test.cpp ui/win32/at_144_dpi_main.cpp)
+# The same windows at 96, 144 and 192 dots per inch, each in a run of its
+# own, as the display's DPI is set for a whole program.
+add_executable(ui_high_dpi_tests ui/win32/high_dpi_win32_test.cpp ui/win32/high_dpi_main.cpp)
 target_link_libraries(ui_high_dpi_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_test_support
                       zarnik_window_test_support)
-zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at 144 dots per inch")
-gtest_discover_tests(ui_high_dpi_tests ${wine_discovery} PROPERTIES ${window_test_properties})
+zarnik_add_desktop_resources(ui_high_dpi_tests "Zarnik's window tests at several dots per inch")
+foreach(dpi 96 144 192)
+  gtest_discover_tests(ui_high_dpi_tests ${wine_discovery} TEST_SUFFIX .at${dpi}dpi EXTRA_ARGS --dpi=${dpi}
+                       PROPERTIES ${window_test_properties})
+endforeach()
 
 # zarnik.exe started with a map or an option, its windows driven from a
 # test program.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "build_info.h"
 #include "ui/toolkit/utf8_text.h"
@@ -53,6 +54,15 @@ std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::strin
 
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
+#ifdef _WIN32
+  // Windows' own way to ask for help, before "--", is --help. Any other
+  // argument that begins with '/' is a path from the drive's root, not an
+  // option as CLI11 takes it there.
+  app.allow_windows_style_options(false);
+  for (std::size_t i = 1; i < argv.size() && std::string_view(argv[i]) != "--"; ++i) {
+    if (std::string_view(argv[i]) == "/?") argv[i] = "--help";
+  }
+#endif
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& error) {

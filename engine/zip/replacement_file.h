@@ -12,10 +12,9 @@
 #include <string>
 
 #include "engine/platform_file.h"
+#include "removed_on_signal.h"
 #ifndef _WIN32
 #include <sys/stat.h>
-
-#include "removed_on_signal.h"
 #endif
 
 namespace zarnik {
@@ -60,7 +59,8 @@ class ReplacementFile {
   // `original` is closed at the point the platform allows: after the rename
   // on POSIX, before it on Windows, which cannot replace a file that is open.
   // From the rename until this is destroyed, SIGINT, SIGTERM and SIGHUP
-  // wait, so that the caller can tell what was done before one ends the run.
+  // (on Windows the console's Ctrl+C, Ctrl+Break and closing) wait, so that
+  // the caller can tell what was done before one ends the run.
   void Replace(platform::OpenFile& original, const platform::FileStamp& when_read);
 
  private:
@@ -82,9 +82,7 @@ class ReplacementFile {
   std::filesystem::path target_;  // the file itself, links followed
 #endif
   std::optional<platform::OpenFile> file_;
-#ifndef _WIN32
   std::optional<RemovedOnSignal> removal_;
-#endif
   bool replaced_ = false;
 };
 

@@ -232,12 +232,16 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
   std::swprintf(number, 17, L"%08lx%08lx", info.nFileIndexHigh, info.nFileIndexLow);
   temporary_ = target_.parent_path() / (L".zarnik-" + std::wstring(number));
   const std::wstring temporary = Long(temporary_);
-  HANDLE made = CreateNew(temporary);
+  // Removed on Ctrl+C from the moment it is made: one just after would
+  // otherwise leave it behind.
+  removal_.emplace(temporary);
+  const auto make = [&] { return CreateNew(temporary); };
+  HANDLE made = removal_->Make(make);
   bool was_taken = false;
   if (made == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) {
     RemoveLeftover(temporary, original.handle(), temporary_, shown_);
     if (removed) removed(temporary_);
-    made = CreateNew(temporary);
+    made = removal_->Make(make);
     was_taken = true;
   }
   if (made == INVALID_HANDLE_VALUE) {
@@ -267,21 +271,13 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
 void ReplacementFile::Abandon() {
-  if (!file_) return;
-  const HANDLE handle = file_->handle();
-  if (!replaced_ && handle != INVALID_HANDLE_VALUE) {
-    // Only while its name still names it, as Wine removes a file by the
-    // name it was opened under; and through the handle it was made with,
-    // which is this run's own file and no other.
+  if (file_ && !replaced_ && file_->handle() != INVALID_HANDLE_VALUE) {
     const std::wstring temporary = LongForm(temporary_);
-    const Handle named = OpenName(temporary, 0);
-    BY_HANDLE_FILE_INFORMATION own{};
-    BY_HANDLE_FILE_INFORMATION there{};
-    if (!temporary.empty() && named.valid() && ::GetFileInformationByHandle(handle, &own) &&
-        ::GetFileInformationByHandle(named.get(), &there) && IdentityOf(there) == IdentityOf(own)) {
-      RemoveThrough(handle);
-    }
+    if (!temporary.empty()) RemoveWhileNamed(file_->handle(), temporary.c_str());
   }
+  // No longer removed on Ctrl+C before its handle, which the removal goes
+  // through, is closed.
+  removal_.reset();
   file_.reset();
 }
 
@@ -314,7 +310,9 @@ void ReplacementFile::Replace(platform::OpenFile& original, const platform::File
   // sharing violation while it is open here with any access to its data or
   // to its removal (under Wine too); the old one is open here sharing
   // nothing. So both are closed at the last moment, and from here on the
-  // new file is known by its identity.
+  // new file is known by its identity; Ctrl+C waits from here until the
+  // caller has told what was done.
+  removal_->Hold();
   try {
     file_->Close();
     original.Close();

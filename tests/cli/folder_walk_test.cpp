@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "cli/cli_runner.h"
 #include "cli/unprivileged_cli.h"
@@ -90,11 +92,26 @@ TEST(Cli, RecursiveOverATreeWithoutMapsSaysSo) {
   EXPECT_EQ(result.out, "no maps found: no file below the folders named ends in .bsp or .pk3\n");
 }
 
+// As cp says "-r not specified": the refusal tells what -r would do, in
+// every mode, for a folder named like a pack too, and leaves the maps below
+// it as they are.
 TEST(Cli, FolderWithoutRecursiveIsRefused) {
   const TempDir dir;
-  const ProcessResult result = RunCli({dir.path()});
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, "zarnik-cli: " + dir.path().string() + ": Is a directory\n");
+  fs::create_directories(dir / "maps.pk3");
+  WriteFile(dir / "a.bsp", kMap46);
+  const std::vector<std::vector<std::string>> runs{{}, {"--dry-run"}, {"--info"}, {"--revert"}};
+  for (const std::vector<std::string>& options : runs) {
+    for (const fs::path& folder : {dir.path(), dir / "maps.pk3"}) {
+      std::vector<std::string> args = options;
+      args.push_back(folder);
+      const ProcessResult result = RunCli(args);
+      EXPECT_EQ(result.exit_status, 1) << testing::PrintToString(args);
+      EXPECT_EQ(result.err, "zarnik-cli: " + folder.string() + ": Is a directory (-r does the maps below it)\n")
+          << testing::PrintToString(args);
+      EXPECT_EQ(result.out, "") << testing::PrintToString(args);
+    }
+  }
+  EXPECT_EQ(ReadFile(dir / "a.bsp"), kMap46);
 }
 
 TEST_F(CliUnprivileged, UnreadableFolderIsReportedAndTheWalkGoesOn) {

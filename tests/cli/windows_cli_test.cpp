@@ -144,7 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
            fs::create_directory(dir / "maps.bsp");
            return dir / "maps.bsp";
          },
-         1, Nothing(), FailsWith(WindowsError(kErrorDirectoryNotSupported)), [](const fs::path&) {}},
+         1, Nothing(),
+         [](const fs::path& path) {
+           return "zarnik-cli: " + cli::QuotedPath(path) + ": " + WindowsError(kErrorDirectoryNotSupported).message() +
+                  " (-r does the maps below it)\n";
+         },
+         [](const fs::path&) {}},
         {"AccessDenied", [](const TempDir&) { return Fixture("immutable.bsp"); }, 1, Nothing(),
          FailsWith(WindowsError(ERROR_ACCESS_DENIED)),
          [](const fs::path& path) { EXPECT_EQ(ReadFileAt(path, 0, 5), "IBSP."); }},
@@ -163,8 +168,10 @@ TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
 }
 
 // Wildcards in a PATH, which neither cmd nor PowerShell expands, over one
-// folder: maps in both cases, a name like an option, a name that only
-// begins like a map's, a folder that holds a match of its own.
+// folder: maps in every case, listed in name order whatever the case (as
+// dir lists them, where a byte order would put B.BSP before a.bsp), a name
+// like an option, a name that only begins like a map's, a folder that holds
+// a match of its own.
 struct WildcardCase {
   std::string name;
   std::string argument;  // below the folder
@@ -181,7 +188,7 @@ class Wildcards : public testing::TestWithParam<WildcardCase> {};
 TEST_P(Wildcards, StandForTheMatchingNamesOfTheirFolder) {
   const WildcardCase& c = GetParam();
   const TempDir dir;
-  for (const char* name : {"a.bsp", "B.BSP", "-q.bsp", "c.bsp.txt", "notes"}) WriteFile(dir / name, kMap46);
+  for (const char* name : {"a.bsp", "B.BSP", "c.Bsp", "-q.bsp", "c.bsp.txt", "notes"}) WriteFile(dir / name, kMap46);
   fs::create_directory(dir / "sub");
   WriteFile(dir / "sub" / "d.bsp", kMap46);
 
@@ -192,7 +199,7 @@ TEST_P(Wildcards, StandForTheMatchingNamesOfTheirFolder) {
   if (c.upgraded.size() > 1) out += std::to_string(c.upgraded.size()) + " upgraded, 0 unchanged, 0 failed\n";
   EXPECT_EQ(result.out, out);
   EXPECT_EQ(result.err, c.failure.empty() ? "" : Failed(dir / PathFromText(c.failure), c.reason));
-  for (const char* name : {"a.bsp", "B.BSP", "-q.bsp", "c.bsp.txt", "notes", "sub\\d.bsp"}) {
+  for (const char* name : {"a.bsp", "B.BSP", "c.Bsp", "-q.bsp", "c.bsp.txt", "notes", "sub\\d.bsp"}) {
     const bool upgraded = std::find(c.upgraded.begin(), c.upgraded.end(), name) != c.upgraded.end();
     EXPECT_EQ(ReadFile(dir / PathFromText(name)), upgraded ? kMap47 : kMap46) << name;
   }
@@ -201,8 +208,8 @@ TEST_P(Wildcards, StandForTheMatchingNamesOfTheirFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wildcards,
     testing::ValuesIn(std::vector<WildcardCase>{
-        {"StarAnyCase", "*.bsp", 0, {"-q.bsp", "B.BSP", "a.bsp"}, "", {}},
-        {"QuestionMarkIsOneCharacter", "?.bsp", 0, {"B.BSP", "a.bsp"}, "", {}},
+        {"StarAnyCase", "*.bsp", 0, {"-q.bsp", "a.bsp", "B.BSP", "c.Bsp"}, "", {}},
+        {"QuestionMarkIsOneCharacter", "?.bsp", 0, {"a.bsp", "B.BSP", "c.Bsp"}, "", {}},
         {"StarDotStarMatchesNamesWithoutADot", "n*.*", 0, {"notes"}, "", {}},
         {"InTheFolderOnly", "sub\\*", 0, {"sub\\d.bsp"}, "", {}},
         {"NothingMatches", "*.pk3", 1, {}, "*.pk3", WindowsError(ERROR_FILE_NOT_FOUND)},
@@ -223,6 +230,78 @@ TEST(Wildcards, InTheCurrentFolderNameTheFilesAsFound) {
   EXPECT_EQ(result.out, "upgraded  -q.bsp\nupgraded  a.bsp\n2 upgraded, 0 unchanged, 0 failed\n");
   EXPECT_EQ(ReadFile(dir / "notes"), kMap46);
 }
+
+// Arguments that begin with '/', as cmd's users type them, in the folder of
+// the maps: "/?" is the help, as everywhere on Windows, and every other one
+// is a path from the current drive's root, "/r" and "/h" too, which were
+// once taken for -r and -h. On the build folder's drive, Z:, where Wine's
+// reading of a leading '/' (a Linux path) and Windows' agree.
+struct SlashArgumentCase {
+  std::string name;
+  std::vector<std::string> args;  // "ROOT" stands for the folder of the maps, from the drive's root
+  int exit_status;
+  std::function<std::string(const std::string& root)> out;
+  std::function<std::string(const std::string& root)> err;
+  std::string map_after;  // the bytes of ROOT/maps/a.bsp
+};
+
+std::ostream& operator<<(std::ostream& out, const SlashArgumentCase& c) { return out << c.name; }
+
+class SlashArguments : public testing::TestWithParam<SlashArgumentCase> {};
+
+TEST_P(SlashArguments, AreTheHelpOrPaths) {
+  const SlashArgumentCase& c = GetParam();
+  const TempDir dir(fs::current_path());
+  fs::create_directory(dir / "maps");
+  WriteFile(dir / "maps" / "a.bsp", kMap46);
+  const std::string root = PathText(L"/" + dir.path().relative_path().generic_wstring());
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(arg.starts_with("ROOT") ? root + arg.substr(4) : arg);
+  const fs::path earlier = fs::current_path();
+  fs::current_path(dir.path());
+  const ProcessResult result = RunWindowsCli(args);
+  fs::current_path(earlier);
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  EXPECT_EQ(result.out, c.out(root));
+  EXPECT_EQ(result.err, c.err(root));
+  EXPECT_EQ(ReadFile(dir / "maps" / "a.bsp"), c.map_after);
+}
+
+std::string Help() { return RunWindowsCli({"--help"}).out; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlashArguments,
+    testing::ValuesIn(std::vector<SlashArgumentCase>{
+        {"QuestionMarkIsTheHelp",
+         {"/?"},
+         0,
+         [](const std::string&) { return Help(); },
+         [](const std::string&) { return std::string(); },
+         kMap46},
+        {"QuestionMarkBesideAMapIsTheHelp",
+         {"ROOT/maps/a.bsp", "/?"},
+         0,
+         [](const std::string&) { return Help(); },
+         [](const std::string&) { return std::string(); },
+         kMap46},
+        {"PathFromTheDrivesRoot",
+         {"ROOT/maps/a.bsp"},
+         0,
+         [](const std::string& root) { return Said("upgraded  ", PathFromText(root + "/maps/a.bsp")); },
+         [](const std::string&) { return std::string(); },
+         kMap47},
+        {"SlashLettersArePaths",
+         {"/r", "/h", "ROOT/maps"},
+         1,
+         [](const std::string&) { return std::string("0 upgraded, 0 unchanged, 3 failed\n"); },
+         [](const std::string& root) {
+           return Failed("/r", WindowsError(ERROR_FILE_NOT_FOUND)) + Failed("/h", WindowsError(ERROR_FILE_NOT_FOUND)) +
+                  "zarnik-cli: " + cli::QuotedPath(PathFromText(root + "/maps")) + ": " +
+                  WindowsError(kErrorDirectoryNotSupported).message() + " (-r does the maps below it)\n";
+         },
+         kMap46},
+    }),
+    CaseName());
 
 // The header is read through the Windows file layer too: its size and
 // lumps decide --info and --revert.

@@ -46,10 +46,12 @@ not_running() { ! kill -0 "$1"; }
 version_byte() { od -An -c -j4 -N1 "$1" | tr -d ' '; }
 map_upgraded() { [[ $(version_byte "$1") == / ]]; }
 
+# start_display [WINDOW_MANAGER]: openbox unless another is named (see
+# ../support/virtual_display.sh).
 start_display() {
   mkdir -p "$SHOTS"
   local status=0
-  start_virtual_display "$work" || status=$?
+  start_virtual_display "$work" "${1:-openbox}" || status=$?
   # shellcheck disable=SC2206 # two process ids, split on purpose
   pids+=($virtual_display_pids)
   ((status == 0)) || fail "$virtual_display_error"

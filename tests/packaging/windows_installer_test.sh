@@ -1,12 +1,15 @@
 #!/bin/bash
 # The Windows installer under Wine, in a Wine prefix of its own made afresh:
-# installed silently for one user and for all users (into a folder chosen
-# with /D=), its files, Start menu shortcut and registry values (read with
-# reg query) checked, the installed zarnik.exe started with a map through
-# the "Open with" command, installed again over itself, uninstalled
-# silently, and then nothing of it left in the prefix's files or registry,
-# and another program's hold on .bsp kept throughout. Last a person's
-# installation through the pages, a screenshot of each in SCREENSHOT_FOLDER.
+# installed silently for one user and, beside it, for all users (into a
+# folder chosen with /D=, below one that is not there yet), each told apart
+# in Apps & features, its files, Start menu shortcut and registry values
+# (read with reg query) checked, the installed zarnik.exe started with a map
+# through the "Open with" command; installed again for all users into
+# another folder, which uninstalls the first with the folders it made, and
+# over itself; uninstalled silently, and then nothing of it left in the
+# prefix's files or registry, and another program's hold on .bsp kept
+# throughout. Last a person's installation through the pages, a screenshot
+# of each in SCREENSHOT_FOLDER.
 #
 # Usage: windows_installer_test.sh WINE INSTALLER VERSION MAKER MAKER_URL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -77,6 +80,37 @@ same_as_before() {
   key_missing "HKCU\\$CLASSES\\.bsp" || fail "$1 left HKCU\\$CLASSES\\.bsp behind"
 }
 
+# Waits up to a minute for a command to succeed: an installer or an
+# uninstaller on a loaded machine may take longer than wait_for's seconds.
+wait_long() {
+  for _ in $(seq 600); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The process ids of this prefix's Windows programs whose command line holds
+# TEXT: Wine shows a program's command line as its process's.
+wine_processes() {
+  local entry pid
+  for entry in /proc/[0-9]*; do
+    pid=${entry#/proc/}
+    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    tr '\0' ' ' 2>/dev/null <"$entry/cmdline" | grep -qF -- "$1" && echo "$pid"
+  done
+  return 0
+}
+
+# Whether the process PID has ended: gone, or a zombie that nobody reaps,
+# as in a container whose first process reaps none.
+process_ended() {
+  [[ ! -e /proc/$1/stat ]] || [[ $(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) == Z ]]
+}
+
+# The name Apps & features shows for an installation in MODE.
+display_name() { if [[ $1 == AllUsers ]]; then echo "Zarnik (all users)"; else echo "Zarnik (this user)"; fi; }
+
 # Checks one installation, with registry root ROOT (HKCU or HKLM), starts its
 # zarnik.exe through the "Open with" command with a map, upgrades the map and
 # ends the program. Sets `folder` to the installation's folder.
@@ -91,7 +125,7 @@ check_installed() {
   [[ -f $(unix_path "$shortcut") ]] || fail "no Start menu shortcut $shortcut"
   strings -a "$(unix_path "$shortcut")" | grep -qxF "$exe" || fail "the shortcut $shortcut does not start $exe"
 
-  expect_value "$root\\$UNINSTALL_KEY" DisplayName Zarnik
+  expect_value "$root\\$UNINSTALL_KEY" DisplayName "$(display_name "$4")"
   expect_value "$root\\$UNINSTALL_KEY" DisplayVersion "$VERSION"
   expect_value "$root\\$UNINSTALL_KEY" Publisher "$MAKER"
   expect_value "$root\\$UNINSTALL_KEY" URLInfoAbout "$MAKER_URL"
@@ -129,13 +163,21 @@ uninstall() {
   [[ $command =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "QuietUninstallString is not a quoted program: $command"
   read -ra switches <<<"${BASH_REMATCH[2]}"
   "$WINE" "${BASH_REMATCH[1]}" "${switches[@]}" || fail "the uninstaller failed: $command"
-  # The uninstaller runs on from a copy of itself and returns at once.
-  wineserver -w
+  # The uninstaller goes on from a copy of itself in the temporary folder
+  # and returns at once. Its work is done once the entry it removes last is
+  # gone; then the copy's process (its command line names the folder with
+  # _?=) ends.
+  wait_long key_missing "$root\\$UNINSTALL_KEY" || fail "the uninstaller did not remove its entry: $command"
+  local pid
+  for pid in $(wine_processes "_?="); do
+    wait_long process_ended "$pid" || fail "the uninstaller's copy of itself did not end: $command"
+  done
 }
 
 start_display
 "$WINE" wineboot -i >/dev/null 2>&1
-# The user's own folder that Zarnik will be installed into, which stays.
+# The user's own folder that Zarnik will be installed into, which stays: the
+# installer did not make it.
 mkdir "$WINEPREFIX/drive_c/Games"
 # Another program owns .bsp for all users: it keeps the default and its
 # place under "Open with".
@@ -143,24 +185,36 @@ mkdir "$WINEPREFIX/drive_c/Games"
 "$WINE" reg add "HKLM\\$CLASSES\\.bsp\\OpenWithProgids" /v Other.Map /d "" /f >/dev/null
 # What Wine itself writes in its first minutes is written before the snapshot.
 wineserver -w
+# From here on one server serves every step, as tools/wine-ctest keeps one:
+# Debian's wineserver ends the moment its last program does, so that each
+# step would otherwise start a server of its own while the last one may
+# still be on its way out, and a program started by another that ends at
+# once (the uninstaller's copy of itself) could come to a server of its own.
+wineserver -p
 snapshot before
 
 # For the user who runs it, in the user's own programs folder.
 "$WINE" "$INSTALLER" /S /CurrentUser || fail "the installer for one user failed"
 local_programs='C:\users\'"$(id -un)"'\AppData\Local\Programs'
-check_installed HKCU 'C:\users\'"$(id -un)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk' \
-  "$local_programs\\Zarnik" CurrentUser
+user_shortcut='C:\users\'"$(id -un)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk'
+check_installed HKCU "$user_shortcut" "$local_programs\\Zarnik" CurrentUser
 key_missing "HKLM\\$UNINSTALL_KEY" || fail "the installation for one user wrote to HKLM"
-uninstall HKCU
-same_as_before "the uninstallation for one user"
 
-# For all users (Wine runs it as an administrator), into a folder chosen
-# with /D=; then over it, as over an earlier version there with a damaged
-# file: the same folder is used again and everything is replaced.
+# For all users beside it (Wine runs it as an administrator, and /AllUsers
+# chooses the mode where the earlier installation's would be taken), into a
+# folder chosen with /D= in one that it makes, C:\Games\Tools; then again into
+# another folder, which uninstalls the first one, with the folder it made
+# but not the user's own C:\Games; then over that, as over an earlier version
+# there with a damaged file: the same folder is used again and everything is
+# replaced. The installation for the user stays as it is throughout.
 all_users_shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Zarnik.lnk'
-"$WINE" "$INSTALLER" /S '/D=C:\Games\Zarnik' || fail "the installer for all users failed"
+"$WINE" "$INSTALLER" /S /AllUsers '/D=C:\Games\Tools\Zarnik' || fail "the installer for all users failed"
+check_installed HKLM "$all_users_shortcut" 'C:\Games\Tools\Zarnik' AllUsers
+expect_value "HKCU\\$UNINSTALL_KEY" DisplayName "$(display_name CurrentUser)"
+"$WINE" "$INSTALLER" /S /AllUsers '/D=C:\Games\Zarnik' || fail "the installer for all users failed in another folder"
+[[ ! -e "$WINEPREFIX/drive_c/Games/Tools" ]] || fail "installing into another folder left the first installation's"
+[[ -d "$WINEPREFIX/drive_c/Games" ]] || fail "installing into another folder removed a folder it did not make"
 check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
-key_missing "HKCU\\$UNINSTALL_KEY" || fail "the installation for all users wrote to HKCU"
 "$WINE" reg add "HKLM\\$UNINSTALL_KEY" /v DisplayVersion /d 0.99.0001 /f >/dev/null
 echo damaged >"$(unix_path "$folder\\zarnik-cli.exe")"
 "$WINE" "$INSTALLER" /S || fail "the installer failed over an installation"
@@ -168,7 +222,9 @@ echo damaged >"$(unix_path "$folder\\zarnik-cli.exe")"
 check_installed HKLM "$all_users_shortcut" 'C:\Games\Zarnik' AllUsers
 [[ ! -e "$WINEPREFIX/drive_c/Program Files/Zarnik" ]] || fail "installing again made a second installation"
 uninstall HKLM
-same_as_before "the uninstallation for all users"
+check_installed HKCU "$user_shortcut" "$local_programs\\Zarnik" CurrentUser
+uninstall HKCU
+same_as_before "the uninstallations for all users and for one user"
 
 # The pages as a person goes through them, each one in a screenshot, and
 # Finish with "Start Zarnik" ticked, which starts the installed program.
@@ -178,8 +234,10 @@ pids+=("$installer")
 wait_for visible_window "Zarnik Setup" || fail "the installer's window did not appear"
 setup=$(visible_window "Zarnik Setup")
 for page in welcome licence install-mode folder finish; do
+  # The installation is done once it has written its last value, its size.
+  [[ $page != finish ]] || wait_long reg_value "HKLM\\$UNINSTALL_KEY" EstimatedSize ||
+    fail "the installation through the pages did not end"
   sleep 1
-  [[ $page != finish ]] || sleep 2 # the files are installed first
   import -frame -window "$setup" "$SHOTS/installer-$page.png"
   xdotool windowactivate --sync "$setup"
   xdotool key Return

@@ -8,14 +8,16 @@
 namespace zarnik::test {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& parent) {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path_ = fs::temp_directory_path() / ("zarnik-test-" + std::to_string(random()));
+    path_ = parent / ("zarnik-test-" + std::to_string(random()));
     if (fs::create_directory(path_)) return;
   }
-  throw std::runtime_error("no fresh folder in " + fs::temp_directory_path().string());
+  throw std::runtime_error("no fresh folder in " + parent.string());
 }
 
 TempDir::~TempDir() {

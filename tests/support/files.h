@@ -11,6 +11,8 @@ namespace zarnik::test {
 class TempDir {
  public:
   TempDir();
+  // In `parent` rather than in the system's temporary folder.
+  explicit TempDir(const std::filesystem::path& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

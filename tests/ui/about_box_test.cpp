@@ -1,42 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <QBitmap>
-#include <QDesktopServices>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QUrl>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "about/module1.h"
 #include "build_info.h"
 #include "main_window_controls.h"
 #include "support/case_name.h"
+#include "support/files.h"
 #include "ui/form1.h"
 #include "ui/toolkit/contrast.h"
 
 namespace zarnik::test {
-
-// Stands in for the desktop's browser: collects the addresses it is given.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  UrlCatcher() {
-    for (const char* scheme : {"http", "https", "file", "ftp", "mailto"}) {
-      QDesktopServices::setUrlHandler(scheme, this, "Open");
-    }
-  }
-  ~UrlCatcher() override {
-    for (const char* scheme : {"http", "https", "file", "ftp", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-  }
-
-  QList<QUrl> opened;
-
- public slots:
-  void Open(const QUrl& url) { opened.push_back(url); }
-};
 
 namespace {
 
@@ -113,20 +97,120 @@ TEST_F(AboutBox, ClosingTheMainWindowEndsTheProgramAndClosesBoth) {
   EXPECT_FALSE(About()->isVisible());
 }
 
+// Stands in for the desktop's opener for the length of a test: the whole
+// PATH is a folder that holds an xdg-open doing what `script` says (none
+// when it is empty), with "$1" the address and $RECORD a file it may write.
+class Opener {
+ public:
+  explicit Opener(const std::string& script) : path_(qgetenv("PATH")) {
+    if (!script.empty()) {
+      const std::filesystem::path xdg_open = dir_ / "xdg-open";
+      WriteFile(xdg_open, "#!/bin/sh\nRECORD='" + (dir_ / "opened").string() + "'\n" + script + "\n");
+      std::filesystem::permissions(xdg_open, std::filesystem::perms::owner_all);
+    }
+    qputenv("PATH", QByteArray::fromStdString(dir_.path().string()));
+  }
+  ~Opener() { qputenv("PATH", path_); }
+  Opener(const Opener&) = delete;
+  Opener& operator=(const Opener&) = delete;
+
+  // The addresses handed to it, once each opener it ran has ended and the
+  // program has seen it end.
+  std::string Opened() const {
+    EXPECT_TRUE(WaitUntil([] { return !HasChildProcesses(); })) << "an opener did not end";
+    const std::filesystem::path record = dir_ / "opened";
+    return std::filesystem::exists(record) ? ReadFile(record) : "";
+  }
+
+ private:
+  static bool HasChildProcesses() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (!ReadFile(task.path() / "children").empty()) return true;
+    }
+    return false;
+  }
+
+  const TempDir dir_;
+  const QByteArray path_;
+};
+
+// Records every modal box that opens while it lives, and closes it.
+class ModalBoxes {
+ public:
+  ModalBoxes() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown.push_back({box->windowTitle(), box->text(), box->icon()});
+        box->done(QMessageBox::Ok);
+      }
+    });
+    timer_.start(10);
+  }
+
+  struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+  };
+  std::vector<Box> shown;
+
+ private:
+  QTimer timer_;
+};
+
 TEST_F(AboutBox, LinkOpensTheMakersPage) {
-  UrlCatcher browser;
+  const Opener opener("printf '%s\\n' \"$1\" >>\"$RECORD\"");
+  const ModalBoxes boxes;
   ClickBanner();
   QLabel* link = Control<QLabel>("frmAbout", "Label1");
   EXPECT_EQ(link->text(), kMakerUrl);
   QTest::mouseClick(link, Qt::LeftButton);
-  EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(kMakerUrl)});
+  EXPECT_EQ(opener.Opened(), std::string(kMakerUrl) + "\n");
+  LetEventsRun();
+  EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(About()->isVisible());
 }
+
+struct FailedOpenerCase {
+  std::string name;
+  std::string script;  // of xdg-open; none when empty
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailedOpenerCase& c) { return out << c.name; }
+
+class LinkWithoutABrowser : public AboutBox, public testing::WithParamInterface<FailedOpenerCase> {};
+
+TEST_P(LinkWithoutABrowser, SaysInAnErrorBoxThatThePageCannotBeOpened) {
+  const Opener opener(GetParam().script);
+  const ModalBoxes boxes;
+  ClickBanner();
+  QTest::mouseClick(Control<QLabel>("frmAbout", "Label1"), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return !boxes.shown.empty(); }));
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(boxes.shown[0].title, kProductName);
+  EXPECT_EQ(boxes.shown[0].text, QString::fromStdString("The web page could not be opened.\n\nAddress: " +
+                                                        std::string(kMakerUrl) + "\nReason: " + GetParam().reason));
+  EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(About()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkWithoutABrowser,
+                         testing::ValuesIn(std::vector<FailedOpenerCase>{
+                             {"NoMethodAvailable",
+                              "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3",
+                              "xdg-open ended with status 3: A required tool could not be found."},
+                             {"ActionFailed", "exit 4", "xdg-open ended with status 4: The action failed."},
+                             {"OtherStatus", "exit 9", "xdg-open ended with status 9."},
+                             {"KilledBySignal", "kill -KILL $$", "xdg-open was ended by a signal."},
+                             {"NoOpenerAndNoBrowser", "", "No program to open web pages with was found."},
+                         }),
+                         CaseName());
 
 struct ShellCase {
   std::string name;
   std::string target;
-  bool opened;
+  std::string handed_on;  // what the opener is given; "" when it is not run
 };
 
 std::ostream& operator<<(std::ostream& out, const ShellCase& c) { return out << c.name; }
@@ -134,20 +218,20 @@ std::ostream& operator<<(std::ostream& out, const ShellCase& c) { return out << 
 class ShellOpenTargets : public AboutBox, public testing::WithParamInterface<ShellCase> {};
 
 TEST_P(ShellOpenTargets, OnlyWebAddressesAreHandedOn) {
-  UrlCatcher browser;
+  const Opener opener("printf '%s\\n' \"$1\" >>\"$RECORD\"");
   ShellOpen(form_, GetParam().target, 1);
-  EXPECT_EQ(browser.opened.size(), GetParam().opened ? 1 : 0);
+  EXPECT_EQ(opener.Opened(), GetParam().handed_on.empty() ? "" : GetParam().handed_on + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShellOpenTargets,
                          testing::ValuesIn(std::vector<ShellCase>{
-                             {"Https", "https://vantrel.example/maps", true},
-                             {"Http", "http://vantrel.example/", true},
-                             {"UpperCaseScheme", "HTTPS://vantrel.example/", true},
-                             {"LocalFile", "file:///etc/passwd", false},
-                             {"PlainPath", "/usr/bin/xterm", false},
-                             {"Ftp", "ftp://vantrel.example/", false},
-                             {"Mail", "mailto:someone@vantrel.example", false},
+                             {"Https", "https://vantrel.example/maps", "https://vantrel.example/maps"},
+                             {"Http", "http://vantrel.example/", "http://vantrel.example/"},
+                             {"UpperCaseScheme", "HTTPS://vantrel.example/", "https://vantrel.example/"},
+                             {"LocalFile", "file:///etc/passwd", ""},
+                             {"PlainPath", "/usr/bin/xterm", ""},
+                             {"Ftp", "ftp://vantrel.example/", ""},
+                             {"Mail", "mailto:someone@vantrel.example", ""},
                          }),
                          CaseName());
 
@@ -285,5 +369,3 @@ TEST_F(AboutBox, LinkHasTheHandPointerAndThePictureTheIcon) {
 
 }  // namespace
 }  // namespace zarnik::test
-
-#include "about_box_test.moc"

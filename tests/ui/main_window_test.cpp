@@ -311,7 +311,11 @@ TEST_P(LargeFont, EveryTextFitsItsControl) {
   for (QWidget* control : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     EXPECT_TRUE(Window()->rect().contains(control->geometry())) << control->objectName().toStdString();
   }
-  EXPECT_EQ(Image1()->size(), QSize(88, 31));  // the banner at its own size
+  // The banner grows with the rest of the design.
+  const double scale = GetParam() / 8;
+  EXPECT_NEAR(Window()->width(), 368 * scale, 1);
+  EXPECT_NEAR(Image1()->width(), 88 * scale, 1);
+  EXPECT_NEAR(Image1()->pixmap().deviceIndependentSize().height(), 31 * scale, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, LargeFont, testing::Values(11.0, 14.0),

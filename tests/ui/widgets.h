@@ -4,6 +4,7 @@
 // modal dialogs they open.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -67,6 +68,20 @@ inline std::vector<QString> TabOrderFrom(QWidget* first) {
     widget = widget->nextInFocusChain();
   } while (widget != first);
   return order;
+}
+
+// Handles events until `done` holds, for ten seconds at most; whether it
+// came to hold.
+inline bool WaitUntil(const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(10000);
+  // Wakes the loop now and then, so that `done` is asked again.
+  QTimer tick;
+  tick.start(20);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
 
 // Lets deferred work (a window destroyed after its handler) happen.

@@ -3,7 +3,8 @@
 // Where the layer meets a backend (ui/toolkit/qt/, ui/toolkit/win32/). The
 // layer keeps the behaviour that is the same on every toolkit: a window's
 // first show, Enter and Escape, which drops a window takes, deferred
-// destruction, the top-level handler.
+// destruction, the top-level handler, the error box for a web page that
+// cannot be opened.
 // A backend supplies the native primitives below it and reports the user's
 // actions through Events.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dropped_file.h"
+#include "ui/toolkit/units.h"
 
 namespace zarnik::ui {
 
@@ -38,6 +40,12 @@ void ShowFieldText(NativeControl& field, std::string_view text);
 void SetToolTip(NativeControl& control, std::string_view text);  // "" for none
 // From now on the window reports what is dragged over it and dropped on it.
 void AcceptDrops(NativeWindow& window);
+
+// Hands `url` to the desktop's browser and returns without waiting for it.
+// When it cannot be opened, `failed` is called with the reason: before this
+// returns, or later from the event loop.
+void StartBrowser(NativeHandle owner, std::string_view url, int show_command,
+                  std::function<void(std::string_view reason)> failed);
 
 // Runs `work` once the current handler has returned.
 void Defer(std::function<void()> work);

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "build_info.h"
+#include "engine/windows_error.h"
 #include "native_windows.h"
 #include "support/case_name.h"
+#include "support/files.h"
 #include "ui/form1.h"
 
 namespace zarnik::test::win32 {
@@ -158,6 +162,82 @@ TEST_F(AboutBox, TextsFontsAndColours) {
 
   EXPECT_EQ(TextOf(Of("cmdOK")), "OK");
   EXPECT_TRUE(HasStyle(Of("cmdOK"), BS_DEFPUSHBUTTON));
+}
+
+// The program that the shell runs to open a web address, for the length of
+// a test: `command` in place of the one registered for https, which is put
+// back afterwards (HKLM\Software\Classes, where Wine looks).
+class WebHandler {
+ public:
+  explicit WebHandler(const std::wstring& command) {
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCommandKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_), ERROR_SUCCESS)
+        << "no program is registered for https addresses";
+    if (key_ == nullptr) return;
+    std::wstring before(1024, L'\0');
+    DWORD size = static_cast<DWORD>(before.size() * sizeof(wchar_t));
+    if (RegGetValueW(key_, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, before.data(), &size) == ERROR_SUCCESS) {
+      before.resize(size / sizeof(wchar_t) - 1);
+      before_ = before;
+    }
+    Set(command);
+  }
+  ~WebHandler() {
+    if (key_ == nullptr) return;
+    if (before_) Set(*before_);
+    RegCloseKey(key_);
+  }
+  WebHandler(const WebHandler&) = delete;
+  WebHandler& operator=(const WebHandler&) = delete;
+
+ private:
+  void Set(const std::wstring& command) {
+    RegSetValueExW(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
+
+  static constexpr wchar_t kCommandKey[] = L"Software\\Classes\\https\\shell\\open\\command";
+  HKEY key_ = nullptr;
+  std::optional<std::wstring> before_;
+};
+
+struct ShownBox {
+  std::string title;
+  std::string text;
+  HWND owner = nullptr;
+};
+
+// Clicks the link and answers the error box it may open.
+std::vector<ShownBox> ClickLink() {
+  std::vector<ShownBox> shown;
+  WhenModalOpens([&](HWND box) {
+    shown.push_back({TextOf(box), TextOf(GetDlgItem(box, 0xFFFF)), GetWindow(box, GW_OWNER)});
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  Click(Of("Label1"));
+  StopWaitingForModal();
+  return shown;
+}
+
+TEST_F(AboutBox, LinkHandsTheAddressToTheUsersProgram) {
+  const TempDir dir;
+  const std::filesystem::path record = dir / "opened.txt";
+  const WebHandler handler(L"cmd.exe /c echo %1>\"" + record.wstring() + L"\"");
+  ClickBanner();
+  EXPECT_TRUE(ClickLink().empty());
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(record) && !ReadFile(record).empty(); }));
+  EXPECT_EQ(ReadFile(record), std::string(kMakerUrl) + "\r\n");
+}
+
+TEST_F(AboutBox, LinkSaysInAnErrorBoxWhenThePageCannotBeOpened) {
+  const WebHandler handler(L"\"Z:\\no such folder\\browser.exe\" \"%1\"");
+  ClickBanner();
+  const std::vector<ShownBox> shown = ClickLink();
+  ASSERT_EQ(shown.size(), 1U);
+  EXPECT_EQ(shown[0].title, kProductName);
+  EXPECT_EQ(shown[0].text, "The web page could not be opened.\n\nAddress: " + std::string(kMakerUrl) +
+                               "\nReason: " + WindowsError(ERROR_FILE_NOT_FOUND).message());
+  EXPECT_EQ(shown[0].owner, About());
+  EXPECT_TRUE(IsWindowVisible(About()));
 }
 
 // A dark high-contrast scheme's system colours, put back afterwards: the

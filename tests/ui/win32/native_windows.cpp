@@ -27,6 +27,7 @@ struct Found {
 };
 
 std::function<void(HWND)> g_modal_answer;
+UINT_PTR g_modal_timer = 0;
 
 void CALLBACK LookForModal(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND box = nullptr;
@@ -36,6 +37,7 @@ void CALLBACK LookForModal(HWND, UINT, UINT_PTR timer, DWORD) {
   });
   if (box == nullptr) return;
   KillTimer(nullptr, timer);
+  g_modal_timer = 0;
   const auto answer = std::move(g_modal_answer);
   answer(box);
 }
@@ -215,7 +217,23 @@ int RunUntilProgramEnds(std::function<void()> act) {
 
 void WhenModalOpens(std::function<void(HWND box)> answer) {
   g_modal_answer = std::move(answer);
-  SetTimer(nullptr, 0, 20, LookForModal);
+  g_modal_timer = SetTimer(nullptr, 0, 20, LookForModal);
+}
+
+void StopWaitingForModal() {
+  if (g_modal_timer != 0) KillTimer(nullptr, g_modal_timer);
+  g_modal_timer = 0;
+  g_modal_answer = nullptr;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!done()) {
+    if (GetTickCount64() > deadline) return false;
+    LetEventsRun();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return true;
 }
 
 }  // namespace zarnik::test::win32

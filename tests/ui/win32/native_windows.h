@@ -76,5 +76,10 @@ int RunUntilProgramEnds(std::function<void()> act);
 // the open-file dialog) as soon as it is shown; the caller then does what
 // opens it.
 void WhenModalOpens(std::function<void(HWND box)> answer);
+// Gives up the watch of WhenModalOpens when no box has opened.
+void StopWaitingForModal();
+// Handles messages until `done` holds, for ten seconds at most; whether it
+// came to hold.
+bool WaitUntil(const std::function<bool()>& done);
 
 }  // namespace zarnik::test::win32

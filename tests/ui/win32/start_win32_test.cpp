@@ -185,6 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
          IDI_INFORMATION,
          "Zarnik upgrades a map file from BSP version 46 to version 47, in place.\n\n",
          "\n\nFor cmd, PowerShell and batch work there is a command-line tool:\nzarnik-cli.exe"},
+        {"HelpAsWindowsAsksForIt",
+         {L"/?"},
+         0,
+         IDI_INFORMATION,
+         "Zarnik upgrades a map file from BSP version 46 to version 47, in place.\n\n",
+         "\n\nFor cmd, PowerShell and batch work there is a command-line tool:\nzarnik-cli.exe"},
         {"UnknownOption",
          {L"--frobnicate"},
          2,
@@ -209,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
 struct MapAtStartCase {
   std::string name;
   std::string file_name;  // UTF-8
+  // Named from the current drive's root (/maps/x.bsp), as cmd's users may:
+  // once taken for an option, as CLI11 takes a leading '/' on Windows. On
+  // the build folder's drive, Z:, where Wine's reading of a leading '/' (a
+  // Linux path) and Windows' agree.
+  bool from_the_drives_root = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const MapAtStartCase& c) { return out << c.name; }
@@ -216,10 +227,17 @@ std::ostream& operator<<(std::ostream& out, const MapAtStartCase& c) { return ou
 class MapAtStart : public testing::TestWithParam<MapAtStartCase> {};
 
 TEST_P(MapAtStart, IsChosenAndUpgraded) {
-  const TempDir dir;
+  const TempDir dir = GetParam().from_the_drives_root ? TempDir(fs::current_path()) : TempDir();
   const fs::path map = dir / PathFromText(GetParam().file_name);
   WriteFile(map, "IBSP.map body");
-  Zarnik zarnik({map.native()});
+  const fs::path earlier = fs::current_path();
+  fs::path named = map;
+  if (GetParam().from_the_drives_root) {
+    fs::current_path(dir.path());
+    named = L"/" + map.relative_path().generic_wstring();
+  }
+  Zarnik zarnik({named.native()});
+  fs::current_path(earlier);
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (form = ShownWindow(zarnik.Id(), "", "Zarnik - Vantrel")) != nullptr; }));
   const HWND path_field = ChildOf(form, "Edit");
@@ -227,7 +245,7 @@ TEST_P(MapAtStart, IsChosenAndUpgraded) {
   const HWND status = ChildOf(form, "Static", kAfterBrowseText);
   ASSERT_NE(path_field, nullptr);
   ASSERT_NE(upgrade, nullptr);
-  EXPECT_EQ(TextOf(path_field), PathText(map));
+  EXPECT_EQ(TextOf(path_field), PathText(named));
   EXPECT_TRUE(IsWindowEnabled(upgrade));
   ASSERT_NE(status, nullptr) << "no status line with the after-Browse text";
 
@@ -312,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapAtStart,
                              {"Cyrillic", "карта.bsp"},
                              {"ChineseAndJapaneseWithSpaces", "地図 マップ.bsp"},
                              {"OutsideTheBasicPlane", "map \U0001F5FA.bsp"},
+                             {"FromTheDrivesRoot", "map.bsp", true},
                          }),
                          CaseName());
 

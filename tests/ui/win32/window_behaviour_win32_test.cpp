@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathToolTip,
                              {"OneSpace", " ", ""},
                          }),
                          CaseName());
+
+// What the window's frame answers to the mouse, over every point of it
+// outside the client area, as the system finds it from the window's style.
+std::set<LRESULT> FrameHits(HWND window) {
+  RECT frame, client;
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  std::set<LRESULT> hits;
+  for (LONG y = frame.top; y < frame.bottom; ++y) {
+    for (LONG x = frame.left; x < frame.right; ++x) {
+      if (PtInRect(&client, POINT{x, y})) continue;
+      hits.insert(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)));
+    }
+  }
+  return hits;
+}
+
+// The window's system menu as it is shown, opened from the keyboard
+// (Alt+Space): the state of each command, or -1 for one it does not hold.
+// It is read once the menu's own loop runs, and then closed.
+std::map<UINT, UINT> g_menu_states;
+HWND g_menu_window = nullptr;
+
+std::map<UINT, UINT> SystemMenuAsShown(HWND window) {
+  g_menu_states.clear();
+  g_menu_window = window;
+  const UINT_PTR look = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    const HMENU menu = GetSystemMenu(g_menu_window, FALSE);
+    for (const UINT command : {SC_CLOSE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_SIZE}) {
+      g_menu_states[command] = GetMenuState(menu, command, MF_BYCOMMAND);
+    }
+    EndMenu();
+  });
+  SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  KillTimer(nullptr, look);
+  return g_menu_states;
+}
+
+bool Offered(const std::map<UINT, UINT>& menu, UINT command) {
+  const auto state = menu.find(command);
+  return state != menu.end() && state->second != static_cast<UINT>(-1) &&
+         (state->second & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+class Frame : public Window, public testing::WithParamInterface<std::string> {};
+
+TEST_P(Frame, HasACloseBoxAndNeitherMinimizeMaximizeNorResize) {
+  if (GetParam() == "frmAbout") Click(Of("Image1"));
+  const HWND window = TopLevel(GetParam());
+  const std::set<LRESULT> hits = FrameHits(window);
+  EXPECT_TRUE(hits.contains(HTCLOSE));
+  EXPECT_TRUE(hits.contains(HTCAPTION));
+  for (const LRESULT absent : {HTMINBUTTON, HTMAXBUTTON, HTLEFT, HTRIGHT, HTTOP, HTBOTTOM, HTTOPLEFT, HTTOPRIGHT,
+                               HTBOTTOMLEFT, HTBOTTOMRIGHT}) {
+    EXPECT_FALSE(hits.contains(absent)) << "hit code " << absent;
+  }
+  const std::map<UINT, UINT> menu = SystemMenuAsShown(window);
+  EXPECT_TRUE(Offered(menu, SC_CLOSE));
+  EXPECT_TRUE(Offered(menu, SC_MOVE));
+  for (const UINT absent : {SC_MINIMIZE, SC_MAXIMIZE, SC_SIZE}) {
+    EXPECT_FALSE(Offered(menu, absent)) << "system command " << absent;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Frame, testing::Values("Form1", "frmAbout"),
+                         [](const testing::TestParamInfo<std::string>& window) { return window.param; });
 
 // The control's pixels as it is drawn on the screen now.
 std::vector<DWORD> PixelsOf(HWND control) {

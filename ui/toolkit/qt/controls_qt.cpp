@@ -59,7 +59,7 @@ template <typename Widget, typename... Args>
 std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, Args&&... args) {
   auto widget = std::make_unique<Widget>(owner.native().widget.get(), std::forward<Args>(args)...);
   widget->setObjectName(ToQString(spec.name));
-  owner.native().widget->PlaceControl(*widget, ToPixels(spec.at), false);
+  owner.native().widget->PlaceControl(*widget, ToPixels(spec.at));
   if (!spec.accessible_name.empty()) widget->setAccessibleName(ToQString(spec.accessible_name));
   return std::make_unique<NativeControl>(NativeControl{std::move(widget)});
 }
@@ -131,9 +131,13 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
 
   if (style.font) {
     QFont font(ToQString(style.font->face));
-    font.setPointSizeF(style.font->points);
     font.setBold(style.font->bold);
-    label.setFont(font);
+    // Its size is the design's at the design's font, and grows as that does.
+    owner.native().widget->FollowScale(label,
+                                       [font, points = style.font->points](QWidget& shown, double scale) mutable {
+                                         font.setPointSizeF(points * scale);
+                                         shown.setFont(font);
+                                       });
   }
   if (style.mouse_pointer) label.setCursor(detail::LoadCursor(*style.mouse_pointer, label.devicePixelRatioF()));
   SetCaption(style.caption);
@@ -154,14 +158,33 @@ void Label::SetCaption(std::string_view caption) {
   }
 }
 
+namespace {
+
+// A picture at `scale` times its design's size, in the pixels of a display
+// of `ratio` device pixels to the pixel: the one drawn for that many pixels
+// where there is one, else the nearest drawn, resized pixel by pixel as the
+// banner's drawing is.
+QPixmap PictureAt(Asset picture, double scale, qreal ratio) {
+  QPixmap drawn = detail::LoadPixmap(picture, ratio * scale);
+  const QSizeF design = drawn.deviceIndependentSize();
+  const QSize pixels(qRound(design.width() * scale * ratio), qRound(design.height() * scale * ratio));
+  if (drawn.size() != pixels) drawn = drawn.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  drawn.setDevicePixelRatio(ratio);
+  return drawn;
+}
+
+}  // namespace
+
 Image::Image(Window& owner, const ControlSpec& spec, Asset picture)
     : Control(Make<ClickableLabel>(owner, spec, *this, QAccessible::Graphic)) {
   QLabel& label = As<QLabel>(*this);
-  label.setPixmap(detail::LoadPixmap(picture, label.devicePixelRatioF()));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label.setCursor(Qt::ArrowCursor);
-  // A picture keeps its size whatever the font.
-  owner.native().widget->PlaceControl(label, ToPixels(spec.at), true);
+  // The picture fills its place, which grows with the font as the rest of
+  // the design does.
+  owner.native().widget->FollowScale(label, [picture](QWidget& shown, double scale) {
+    static_cast<QLabel&>(shown).setPixmap(PictureAt(picture, scale, shown.devicePixelRatioF()));
+  });
 }
 
 PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
@@ -170,14 +193,17 @@ PictureBox::PictureBox(Window& owner, const ControlSpec& spec, Asset picture)
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setLineWidth(2);
   label.setFocusPolicy(Qt::TabFocus);
-  // The icon's picture drawn for the display's scale: 48 pixels at 1.5.
-  const QPixmap pixmap = detail::LoadIcon(picture).pixmap(QSize(32, 32), label.devicePixelRatioF());
-  label.setPixmap(pixmap);
-  const int frame = 2 * label.frameWidth();
-  const QRect at = ToPixels(spec.at);
-  const QSize shown = pixmap.deviceIndependentSize().toSize();
-  owner.native().widget->PlaceControl(label, {at.topLeft(), QSize(shown.width() + frame, shown.height() + frame)},
-                                      true);
+  // The icon's picture drawn for the display's scale (48 pixels at 1.5) and
+  // the font's, in a frame that keeps its width.
+  owner.native().widget->FollowScale(label, [picture](QWidget& shown, double scale) {
+    auto& box = static_cast<QLabel&>(shown);
+    const int side = qRound(32 * scale);
+    const QPixmap pixmap = detail::LoadIcon(picture).pixmap(QSize(side, side), box.devicePixelRatioF());
+    box.setPixmap(pixmap);
+    const int frame = 2 * box.frameWidth();
+    const QSize drawn = pixmap.deviceIndependentSize().toSize();
+    box.resize(drawn.width() + frame, drawn.height() + frame);
+  });
 }
 
 }  // namespace zarnik::ui

@@ -10,10 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "ui/toolkit/units.h"
 
@@ -40,9 +43,14 @@ class WindowWidget final : public QWidget {
   void Centre();
 
   // The client area's size and each control's place, in pixels at the
-  // design's font; `own_size` keeps a picture's size as it is.
+  // design's font; both grow with a larger font.
   void SetDesignSize(QSize size);
-  void PlaceControl(QWidget& control, QRect at, bool own_size);
+  void PlaceControl(QWidget& control, QRect at);
+  // Dresses the control for each scale of the window's font over the
+  // design's: `fit` sets what grows with it (its own font, its picture) and
+  // may size the control to its picture. Done at once and on every change.
+  using Fit = std::function<void(QWidget& control, double scale)>;
+  void FollowScale(QWidget& control, Fit fit);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -69,7 +77,19 @@ class WindowWidget final : public QWidget {
   QElapsedTimer framed_;  // since the window manager framed the window
   QSize design_size_;
   double scale_ = 1;
+  struct Placed {
+    QPointer<QWidget> control;
+    QRect at;
+    Fit fit;
+  };
+  std::vector<Placed> placed_;
+  Placed& PlacedOf(QWidget& control);
 };
+
+// Asks the X window manager, before the window is mapped, for the frame of
+// a fixed border: a close box, no minimize or maximize, not resizable.
+// Nothing on other platforms.
+void AskForFrame(QWidget& window);
 
 // The program's default font, which the windows are laid out for.
 QFont DesignFont();

@@ -87,6 +87,8 @@ void ShowErrorBox(std::string_view title, std::string_view text) {
   QMessageBox box(QMessageBox::Critical, detail::ToQString(title), detail::ToQString(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName(QStringLiteral("ErrorBox"));
+  // A close box only, as the windows have.
+  detail::AskForFrame(box);
   box.exec();
 }
 

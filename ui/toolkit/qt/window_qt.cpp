@@ -1,6 +1,6 @@
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFontMetricsF>
+#include <QFontInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -151,17 +151,17 @@ void WindowWidget::PlaceFrame() {
 
 namespace {
 
-const char kDesignPlace[] = "zarnikDesignPlace";
-const char kOwnSize[] = "zarnikOwnSize";
-
-// How much larger than the design's font the window's font stands.
+// How much larger than the design's font the window's font stands: the
+// ratio of their sizes, by which every size the design gives at its font
+// grows, the sizes of its other fonts too.
 double FontScale(const QFont& font) {
-  return std::max(1.0, QFontMetricsF(font).height() / QFontMetricsF(DesignFont()).height());
+  // A font given in pixels has no size in points of its own.
+  const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+  return std::max(1.0, points / DesignFont().pointSizeF());
 }
 
-QRect Scaled(const QRect& at, double scale, bool own_size) {
-  const QPoint corner(qRound(at.x() * scale), qRound(at.y() * scale));
-  return {corner, own_size ? at.size() : QSize(qRound(at.width() * scale), qRound(at.height() * scale))};
+QRect Scaled(const QRect& at, double scale) {
+  return {qRound(at.x() * scale), qRound(at.y() * scale), qRound(at.width() * scale), qRound(at.height() * scale)};
 }
 
 }  // namespace
@@ -171,10 +171,22 @@ void WindowWidget::SetDesignSize(QSize size) {
   FitFont();
 }
 
-void WindowWidget::PlaceControl(QWidget& control, QRect at, bool own_size) {
-  control.setProperty(kDesignPlace, at);
-  control.setProperty(kOwnSize, own_size);
-  control.setGeometry(Scaled(at, scale_, own_size));
+WindowWidget::Placed& WindowWidget::PlacedOf(QWidget& control) {
+  for (Placed& placed : placed_) {
+    if (placed.control == &control) return placed;
+  }
+  return placed_.emplace_back(Placed{&control, {}, {}});
+}
+
+void WindowWidget::PlaceControl(QWidget& control, QRect at) {
+  PlacedOf(control).at = at;
+  control.setGeometry(Scaled(at, scale_));
+}
+
+void WindowWidget::FollowScale(QWidget& control, Fit fit) {
+  Placed& placed = PlacedOf(control);
+  placed.fit = std::move(fit);
+  placed.fit(control, scale_);
 }
 
 // A platform theme's font may come after the windows are made.
@@ -183,13 +195,16 @@ void WindowWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) FitFont();
 }
 
+// The whole design grows with the font, pictures and own fonts included, so
+// that what lines up in it still does.
 void WindowWidget::FitFont() {
   scale_ = FontScale(font());
   const QPoint centre = frameGeometry().center();
   setFixedSize(qRound(design_size_.width() * scale_), qRound(design_size_.height() * scale_));
-  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    const QVariant at = control->property(kDesignPlace);
-    if (at.isValid()) control->setGeometry(Scaled(at.toRect(), scale_, control->property(kOwnSize).toBool()));
+  std::erase_if(placed_, [](const Placed& placed) { return placed.control.isNull(); });
+  for (const Placed& placed : placed_) {
+    placed.control->setGeometry(Scaled(placed.at, scale_));
+    if (placed.fit) placed.fit(*placed.control, scale_);
   }
   // A window already shown stays where it stood, centred as it was.
   if (isVisible()) move(pos() + centre - frameGeometry().center());
@@ -200,6 +215,8 @@ void CentreOnScreen(NativeWindow& window) { window.widget->Centre(); }
 void AcceptDrops(NativeWindow& window) { window.widget->setAcceptDrops(true); }
 
 void ShowInFront(NativeWindow& window) {
+  // The window manager reads the frame's hints when the window is mapped.
+  if (!window.widget->isVisible()) AskForFrame(*window.widget);
   window.widget->show();
   // The focus is drawn from the start, not only once Tab has been used;
   // Qt forgets this on every show.

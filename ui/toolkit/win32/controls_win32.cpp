@@ -140,7 +140,7 @@ NativeControl::~NativeControl() {
 }
 
 void NativeControl::Layout() {
-  const UINT dpi = window.dpi;
+  const UINT dpi = window.layout_dpi;
   int width = ToPixels(at.width, dpi);
   int height = ToPixels(at.height, dpi);
   if (kind == ControlKind::Image) {
@@ -154,11 +154,13 @@ void NativeControl::Layout() {
     const int side = MulDiv(32, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
     icon = LoadIconAsset(picture, side);
     SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
-    width = height = side + 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi);
+    // The sunken frame is the display's, whatever the text size.
+    width = height = side + 2 * GetSystemMetricsForDpi(SM_CXEDGE, window.dpi);
   }
   SetWindowPos(hwnd, nullptr, ToPixels(at.left, dpi), ToPixels(at.top, dpi), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  if (pointer_asset) pointer = LoadCursorAsset(*pointer_asset, dpi);
+  // The pointer is the display's size, as the system's own pointers are.
+  if (pointer_asset) pointer = LoadCursorAsset(*pointer_asset, window.dpi);
   auto old_font = std::move(font);
   if (font_choice) font = MakeFont(*font_choice, dpi);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : window.font.get()), TRUE);

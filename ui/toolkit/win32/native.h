@@ -96,7 +96,8 @@ struct NativeWindow {
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
 
-  // Sizes the window and its controls, fonts and icons for `dpi`.
+  // Sizes the window and its controls, fonts and icons for `dpi` and the
+  // user's text size.
   void Layout(UINT new_dpi);
   HBRUSH Background() const;
   NativeControl* ControlOf(HWND child) const;
@@ -111,6 +112,10 @@ struct NativeWindow {
   DWORD style = 0;
   DWORD ex_style = 0;
   UINT dpi = USER_DEFAULT_SCREEN_DPI;
+  // What the design is laid out for: the display's DPI grown by the text
+  // size the user chose, as the design grows with a larger font. Frames,
+  // window icons and pointers follow the display's DPI alone.
+  UINT layout_dpi = USER_DEFAULT_SCREEN_DPI;
   GdiObject<HBRUSH> back_brush;  // none: the system's button face
   GdiObject<HFONT> font;         // the default font of the controls
   IconHandle big_icon;
@@ -120,6 +125,10 @@ struct NativeWindow {
   HWND tool_tips = nullptr;  // owned by the window, and destroyed with it
   int next_control_id = 100;
 };
+
+// The user's text size (Settings, Accessibility, Text size) in percent of
+// the system's, 100 to 225.
+int TextScalePercent();
 
 // Makes the window an OLE drop target, which refuses while it is dragged
 // what the layer would refuse when dropped; false when OLE cannot take it,

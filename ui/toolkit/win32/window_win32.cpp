@@ -98,6 +98,19 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
       }
       break;
     case WM_DPICHANGED: window->Layout(HIWORD(wparam)); return 0;
+    case WM_SETTINGCHANGE:
+      // The user's text size may have changed; the window keeps its centre.
+      if (window->layout_dpi != static_cast<UINT>(MulDiv(static_cast<int>(window->dpi), TextScalePercent(), 100))) {
+        RECT before;
+        GetWindowRect(hwnd, &before);
+        window->Layout(window->dpi);
+        RECT after;
+        GetWindowRect(hwnd, &after);
+        SetWindowPos(hwnd, nullptr, before.left - ((after.right - after.left) - (before.right - before.left)) / 2,
+                     before.top - ((after.bottom - after.top) - (before.bottom - before.top)) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
     case WM_DROPFILES: {
       const auto drop = reinterpret_cast<HDROP>(wparam);
       const std::vector<DraggedItem> items = DroppedItems(drop);
@@ -132,7 +145,8 @@ NativeWindow::~NativeWindow() {
 
 void NativeWindow::Layout(UINT new_dpi) {
   dpi = new_dpi;
-  RECT frame{0, 0, ToPixels(width, dpi), ToPixels(height, dpi)};
+  layout_dpi = static_cast<UINT>(MulDiv(static_cast<int>(dpi), TextScalePercent(), 100));
+  RECT frame{0, 0, ToPixels(width, layout_dpi), ToPixels(height, layout_dpi)};
   AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, dpi);
   SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -144,7 +158,7 @@ void NativeWindow::Layout(UINT new_dpi) {
 
   // The controls let go of the old font before it is deleted.
   auto old_font = std::move(font);
-  font = MakeFont(kDefaultFont, dpi);
+  font = MakeFont(kDefaultFont, layout_dpi);
   for (NativeControl* control : controls) control->Layout();
 }
 
@@ -210,6 +224,14 @@ bool HasFocus(const NativeControl& control) { return GetFocus() == control.hwnd;
 
 void AcceptDrops(NativeWindow& window) {
   if (!RegisterDropTarget(window)) DragAcceptFiles(window.hwnd, TRUE);
+}
+
+int TextScalePercent() {
+  DWORD percent = 100;
+  DWORD size = sizeof percent;
+  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor", RRF_RT_REG_DWORD, nullptr,
+               &percent, &size);
+  return static_cast<int>(std::clamp<DWORD>(percent, 100, 225));
 }
 
 NativeWindow* ProgramWindowOf(HWND hwnd) { return IsProgramWindow(hwnd) ? WindowOf(hwnd) : nullptr; }

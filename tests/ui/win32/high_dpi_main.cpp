@@ -1,11 +1,14 @@
-// Runs the tests at 144 dots per inch: in a child process started with
-// the display's LogPixels setting at 144, which is put back afterwards.
+// Runs the tests at the display's dots per inch that --dpi=N names (144
+// unless it is given): in a child process started with the display's
+// LogPixels setting at N, which is put back afterwards.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "build_info.h"
 #include "ui/toolkit/program.h"
@@ -14,7 +17,7 @@ namespace {
 
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr wchar_t kLogPixels[] = L"LogPixels";
-constexpr wchar_t kChildMark[] = L"ZARNIK_TEST_AT_144_DPI";
+constexpr wchar_t kChildMark[] = L"ZARNIK_TEST_AT_DPI";
 
 std::optional<DWORD> LogPixels() {
   DWORD value = 0;
@@ -40,9 +43,20 @@ void SetLogPixels(std::optional<DWORD> value) {
   RegCloseKey(key);
 }
 
-int RunChildAt144() {
+// The DPI that the command line asks for.
+DWORD DpiAskedFor(int argc, char** argv) {
+  constexpr std::string_view kOption = "--dpi=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with(kOption))
+      return static_cast<DWORD>(std::stoul(std::string(argument.substr(kOption.size()))));
+  }
+  return 144;
+}
+
+int RunChildAt(DWORD dpi) {
   const std::optional<DWORD> before = LogPixels();
-  SetLogPixels(144);
+  SetLogPixels(dpi);
   SetEnvironmentVariableW(kChildMark, L"1");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -61,7 +75,7 @@ int RunChildAt144() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (GetEnvironmentVariableW(kChildMark, nullptr, 0) == 0) return RunChildAt144();
+  if (GetEnvironmentVariableW(kChildMark, nullptr, 0) == 0) return RunChildAt(DpiAskedFor(argc, argv));
   testing::InitGoogleTest(&argc, argv);
   zarnik::ui::Toolkit toolkit(argc, argv, {zarnik::kProductName, zarnik::kProductVersion});
   return RUN_ALL_TESTS();
