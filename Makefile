@@ -4,7 +4,7 @@
 # needs first.
 
 # What building the program needs, and what the tests need beside it.
-BUILD_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libxcb1-dev \
+BUILD_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libxcb1-dev \
                   qt6-base-dev qt6-qpa-plugins qt6-wayland libxkbcommon-dev fonts-liberation zlib1g-dev libacl1-dev \
                   python3 help2man bash-completion
 TEST_PACKAGES := xvfb xauth openbox xfwm4 x11-utils xdotool imagemagick desktop-file-utils time util-linux strace p7zip-full \

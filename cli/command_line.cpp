@@ -78,6 +78,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   app.add_flag("--revert", revert, "turn upgraded maps back into version 46 maps")->excludes(info_flag);
   info_flag->excludes(dry_run);
   app.add_flag("-q,--quiet", options.quiet, "print failures only");
+  app.add_flag("--json", options.json,
+               "print one JSON object a line for each file and map, failures included, and a last one with "
+               "the tally")
+      ->excludes(info_flag);
 
 #ifdef _WIN32
   // Windows' own way to ask for help, before "--", is --help. Any other

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -24,22 +25,40 @@ inline std::string FailureLine(const zip::ArchiveError& error) {
   return "zarnik-cli: " + QuotedPath(error.path()) + ": " + entry + error.reason();
 }
 
+// Why one target failed: the file (and the map inside it) to blame, the
+// reason, and the line that tells it.
+struct TargetFailure {
+  std::filesystem::path path;
+  std::string entry;  // empty when the file as a whole is to blame
+  std::string reason;
+  std::string line;
+};
+
 // Hands one target to `process`, with whether it is a map archive, and
-// prints its failure to `err`. Returns false when the target failed.
+// returns its failure, if any.
 template <typename Process>
-bool ProcessTarget(const MapTarget& target, std::ostream& err, Process process) {
+std::optional<TargetFailure> TryTarget(const MapTarget& target, Process process) {
   try {
     if (target.walk_error) throw FileError(target.path, target.walk_error);
     process(platform::FileLocation(target.path, target.walk_root), IsMapArchive(target.path));
-    return true;
+    return std::nullopt;
   } catch (const FileError& error) {
     const bool folder_not_walked =
         target.not_walked && error.path() == target.path && error.code() == std::errc::is_a_directory;
-    err << FailureLine(error) << (folder_not_walked ? kFolderNotWalked : "") << '\n';
+    const std::string hint = folder_not_walked ? kFolderNotWalked : "";
+    return TargetFailure{error.path(), {}, error.reason() + hint, FailureLine(error) + hint};
   } catch (const zip::ArchiveError& error) {
-    err << FailureLine(error) << '\n';
+    return TargetFailure{error.path(), error.entry(), error.reason(), FailureLine(error)};
   }
-  return false;
+}
+
+// TryTarget, printing the failure to `err`. Returns false when the target
+// failed.
+template <typename Process>
+bool ProcessTarget(const MapTarget& target, std::ostream& err, Process process) {
+  const std::optional<TargetFailure> failure = TryTarget(target, process);
+  if (failure) err << failure->line << '\n';
+  return !failure;
 }
 
 }  // namespace zarnik::cli

@@ -1,11 +1,13 @@
 #include "version_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/zip/map_archive.h"
 #include "failure_line.h"
+#include "json_lines.h"
 #include "progress_line.h"
 #include "quoted_path.h"
 #include "terminal.h"
@@ -22,11 +24,12 @@ VersionRun::VersionRun(const Options& options, CheckedOutput& out, std::ostream&
 }
 
 void VersionRun::Process(const MapTarget& target) {
-  if (target.skipped_link) return Say("skipped   ", QuotedPath(target.path), kSkippedLink);
-  const bool done = ProcessTarget(target, err_, [this](const platform::FileLocation& location, bool archive) {
-    archive ? ProcessArchive(location) : ProcessFile(location);
-  });
-  if (!done) ++failed_;
+  if (target.skipped_link) return Say("skipped", {target.path}, kSkippedLink);
+  const std::optional<TargetFailure> failure =
+      TryTarget(target, [this](const platform::FileLocation& location, bool archive) {
+        archive ? ProcessArchive(location) : ProcessFile(location);
+      });
+  if (failure) Fail(*failure);
 }
 
 void VersionRun::ProcessFile(const platform::FileLocation& location) {
@@ -35,7 +38,7 @@ void VersionRun::ProcessFile(const platform::FileLocation& location) {
   if (options_.dry_run && result == ChangeResult::Changed && ledger_.SeenBefore(location.path)) {
     result = ChangeResult::AlreadyDone;
   }
-  Tell(result, QuotedPath(location.path));
+  Tell(result, {location.path});
 }
 
 // One line per map entry, each counted in the summary.
@@ -46,7 +49,7 @@ void VersionRun::ProcessArchive(const platform::FileLocation& location) {
   callbacks.progress = [&](std::uint64_t done, std::uint64_t total) { progress->Update(done, total); };
   callbacks.leftover_removed = [&](const std::filesystem::path& leftover) {
     progress.reset();
-    Say("removed   ", QuotedPath(leftover), " (left behind by an earlier run that was cut off)");
+    Say("removed", {leftover}, " (left behind by an earlier run that was cut off)");
     progress.emplace(err_, QuotedPath(path), show_progress_);
   };
   // Told as soon as the new archive is in place, while a Ctrl+C waits for it.
@@ -67,42 +70,74 @@ void VersionRun::ProcessArchive(const platform::FileLocation& location) {
 void VersionRun::TellArchive(const std::filesystem::path& path, const zip::ArchiveReport& report) {
   if (report.maps.empty()) {
     ++unchanged_;
-    return Say("unchanged ", QuotedPath(path), " (no maps inside)");
+    return Say("unchanged", {path}, " (no maps inside)");
   }
   const bool seen = options_.dry_run && ledger_.SeenBefore(path);
   for (const zip::MapEntryResult& map : report.maps) {
     if (!map.failure.empty()) {
       // Left as it is, while the archive's other maps were changed.
-      ++failed_;
-      err_ << FailureLine(zip::ArchiveError(path, map.name, map.failure)) << '\n';
+      Fail({path, map.name, map.failure, FailureLine(zip::ArchiveError(path, map.name, map.failure))});
       continue;
     }
     const bool done = seen && map.result == ChangeResult::Changed;
-    Tell(done ? ChangeResult::AlreadyDone : map.result, QuotedPath(path) + ":" + QuotedText(map.name));
+    Tell(done ? ChangeResult::AlreadyDone : map.result, {path, &map.name});
   }
 }
 
-void VersionRun::Tell(ChangeResult result, const std::string& name) {
+void VersionRun::Tell(ChangeResult result, const Named& named) {
   const bool upgrade = change_ == VersionChange::Upgrade;
+  const int from = upgrade ? 46 : 47;
+  const int to = upgrade ? 47 : 46;
   switch (result) {
     case ChangeResult::Changed:
       ++changed_;
-      if (options_.dry_run) return Say(upgrade ? "would upgrade " : "would revert ", name);
-      return Say(upgrade ? "upgraded  " : "reverted  ", name);
+      if (options_.dry_run) return Say(upgrade ? "would upgrade" : "would revert", named, {}, from, to);
+      return Say(upgrade ? "upgraded" : "reverted", named, {}, from, to);
     case ChangeResult::AlreadyDone:
       ++unchanged_;
-      return Say("unchanged ", name, upgrade ? " (already version 47)" : " (already version 46)");
+      return Say("unchanged", named, upgrade ? " (already version 47)" : " (already version 46)", to, to);
     case ChangeResult::NotApplicable:
       ++unchanged_;
-      return Say("unchanged ", name, upgrade ? " (not a version 46 map)" : " (not an upgraded version 46 map)");
+      return Say("unchanged", named, upgrade ? " (not a version 46 map)" : " (not an upgraded version 46 map)");
   }
 }
 
-void VersionRun::Say(std::string_view verb, const std::string& name, std::string_view why) {
-  if (!options_.quiet) out_.Line(std::string(verb) + name + std::string(why));
+void VersionRun::Say(std::string_view outcome, const Named& named, std::string_view why, std::optional<int> before,
+                     std::optional<int> after) {
+  if (options_.quiet) return;
+  if (options_.json) {
+    // The reason without the parentheses it stands in on a line of text.
+    std::string reason(why);
+    if (reason.starts_with(" (") && reason.ends_with(')')) reason = reason.substr(2, reason.size() - 3);
+    return out_.Line(JsonLine({named.path, named.entry ? std::optional(*named.entry) : std::nullopt,
+                               std::string(outcome), before, after, reason}));
+  }
+  // The verbs line up in a column ten wide, the names behind them.
+  std::string verb(outcome);
+  verb.resize(std::max<std::size_t>(verb.size() + 1, 10), ' ');
+  // Appended piece by piece: MinGW's g++ warns falsely of a text put in
+  // front of another (-Wrestrict).
+  std::string line = verb + QuotedPath(named.path);
+  if (named.entry) line.append(":").append(QuotedText(*named.entry));
+  out_.Line(line.append(why));
+}
+
+void VersionRun::Fail(const TargetFailure& failure) {
+  ++failed_;
+  if (!options_.json) {
+    err_ << failure.line << '\n';
+    return;
+  }
+  out_.Line(JsonLine({failure.path, failure.entry.empty() ? std::nullopt : std::optional(failure.entry), "failed",
+                      std::nullopt, std::nullopt, failure.reason}));
 }
 
 void VersionRun::PrintSummary() {
+  if (options_.json) {
+    const bool upgrade = change_ == VersionChange::Upgrade;
+    return out_.Line(
+        JsonSummaryLine({upgrade ? "upgrade" : "revert", options_.dry_run, changed_, unchanged_, failed_}));
+  }
   if (options_.quiet || changed_ + unchanged_ + failed_ == 1) return;
   // Only a walk of folders can come to no file at all.
   if (changed_ + unchanged_ + failed_ == 0) {

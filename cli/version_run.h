@@ -12,6 +12,7 @@
 #include "engine/platform_file.h"
 #include "engine/upgrade_file.h"
 #include "engine/zip/map_archive.h"
+#include "failure_line.h"
 #include "map_targets.h"
 
 namespace zarnik::cli {
@@ -30,8 +31,17 @@ class VersionRun {
   void ProcessFile(const platform::FileLocation& location);
   void ProcessArchive(const platform::FileLocation& location);
   void TellArchive(const std::filesystem::path& path, const zip::ArchiveReport& report);
-  void Tell(ChangeResult result, const std::string& name);
-  void Say(std::string_view verb, const std::string& name, std::string_view why = {});
+  // A file, or a map inside a pack.
+  struct Named {
+    const std::filesystem::path& path;
+    const std::string* entry = nullptr;
+  };
+
+  void Tell(ChangeResult result, const Named& named);
+  // One line of the outcome for `named`, as text or, with --json, as JSON.
+  void Say(std::string_view outcome, const Named& named, std::string_view why = {},
+           std::optional<int> before = std::nullopt, std::optional<int> after = std::nullopt);
+  void Fail(const TargetFailure& failure);
 
   const Options& options_;
   const VersionChange change_;
