@@ -51,7 +51,18 @@ expect_value() {
   [[ $found == "$wanted" ]] || fail "$key ${name:-(Default)} is '$found', not '$wanted'"
 }
 key_missing() { ! "$WINE" reg query "$1" >/dev/null 2>&1; }
-unix_path() { "$WINE" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+# A path on drive C: is mapped by hand, as Wine maps it: asking winepath
+# starts a Wine program, which on a loaded machine can fail to start and
+# print its failure where the path should be.
+unix_path() {
+  local on_c='^[Cc]:\\(.*)$'
+  if [[ $1 =~ $on_c ]]; then
+    local rest=${BASH_REMATCH[1]}
+    printf '%s\n' "$WINEPREFIX/drive_c/${rest//\\//}"
+    return
+  fi
+  "$WINE" winepath -u "$1" 2>/dev/null | tr -d '\r'
+}
 
 # Everything the installer could touch: the files of drive C: and the
 # Software trees of both registry roots. The user's temporary folder is left
