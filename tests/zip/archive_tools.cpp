@@ -41,6 +41,14 @@ std::string OtherToolsOnRewritten(const fs::path& before, const fs::path& after,
   return said;
 }
 
+std::string Filled(std::string text, const fs::path& archive) {
+  const std::string placeholder = "{a}";
+  for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
+    text.replace(at, placeholder.size(), archive.string());
+  }
+  return text;
+}
+
 std::vector<std::string> FolderListing(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());

@@ -18,6 +18,10 @@ void MakeArchive(const std::string& kind, const std::filesystem::path& archive);
 std::string OtherToolsOnRewritten(const std::filesystem::path& before, const std::filesystem::path& after,
                                   const std::string& change, const std::vector<std::string>& changed);
 
+// `text` with each "{a}" replaced by the archive's path, for the expected
+// output of a table of cases.
+std::string Filled(std::string text, const std::filesystem::path& archive);
+
 // The names in a folder, sorted.
 std::vector<std::string> FolderListing(const std::filesystem::path& folder);
 

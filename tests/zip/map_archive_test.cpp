@@ -33,14 +33,6 @@ struct ArchiveCase {
   std::vector<std::string> spliced = {};
 };
 
-std::string Filled(std::string text, const fs::path& archive) {
-  const std::string placeholder = "{a}";
-  for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
-    text.replace(at, placeholder.size(), archive.string());
-  }
-  return text;
-}
-
 // Within 0.1% of the original's size.
 bool SizeKept(std::uintmax_t before, std::uintmax_t after) {
   return (after > before ? after - before : before - after) * 1000 <= before;

@@ -32,11 +32,6 @@ struct LeftAloneCase {
 
 std::ostream& operator<<(std::ostream& out, const LeftAloneCase& c) { return out << c.name; }
 
-std::string Filled(std::string text, const fs::path& archive) {
-  for (auto at = text.find("{a}"); at != std::string::npos; at = text.find("{a}")) text.replace(at, 3, archive);
-  return text;
-}
-
 const std::string kDamagedHere = "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: ";
 
 class MapLeftAlone : public testing::TestWithParam<LeftAloneCase> {};
