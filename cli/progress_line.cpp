@@ -56,9 +56,11 @@ void ProgressLine::Update(std::uint64_t done, std::uint64_t total) {
 void ProgressLine::Draw(const std::string& text) {
   // A shorter line leaves the end of the longer one unless it is covered.
   const std::size_t cover = drawn_length_ > text.size() ? drawn_length_ - text.size() : 0;
-  err_ << '\r' << text << std::string(cover, ' ') << std::flush;
   drawn_length_ = std::max(drawn_length_, text.size());
+  // Ready before the line is drawn, so that a signal the moment after it
+  // still finds what clears it.
   ClearedOnSignal::Set(Clearing(drawn_length_));
+  err_ << '\r' << text << std::string(cover, ' ') << std::flush;
 }
 
 }  // namespace zarnik::cli
