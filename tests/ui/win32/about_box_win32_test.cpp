@@ -224,8 +224,10 @@ TEST_F(AboutBox, LinkHandsTheAddressToTheUsersProgram) {
   const WebHandler handler(L"cmd.exe /c echo %1>\"" + record.wstring() + L"\"");
   ClickBanner();
   EXPECT_TRUE(ClickLink().empty());
-  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(record) && !ReadFile(record).empty(); }));
-  EXPECT_EQ(ReadFile(record), std::string(kMakerUrl) + "\r\n");
+  // Waited for whole: cmd writes the line in more than one piece.
+  const std::string line = std::string(kMakerUrl) + "\r\n";
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(record) && ReadFile(record).size() >= line.size(); }));
+  EXPECT_EQ(ReadFile(record), line);
 }
 
 TEST_F(AboutBox, LinkSaysInAnErrorBoxWhenThePageCannotBeOpened) {
