@@ -2,15 +2,17 @@
 # CMAKE_CROSSCOMPILING_EMULATOR), through tools/wine-ctest.
 include(${PROJECT_SOURCE_DIR}/cmake/googletest_from_source.cmake)
 include(GoogleTest)
+find_package(ZLIB REQUIRED)
 
 add_library(zarnik_test_support STATIC
   support/files.cpp
   support/files_windows.cpp
   support/map_bytes.cpp
+  support/pack_bytes.cpp
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zarnik_test_support PRIVATE zarnik_compiler_config zarnik_engine)
+target_link_libraries(zarnik_test_support PRIVATE zarnik_compiler_config zarnik_engine ZLIB::ZLIB)
 
 # Files that the Windows programs under Wine cannot make themselves, made
 # afresh for each run (see the script).
@@ -87,8 +89,8 @@ target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config 
 
 add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
-                        ui/win32/win32_test_main.cpp)
-target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_test_support
+                        ui/win32/pack_upgrade_win32_test.cpp ui/win32/win32_test_main.cpp)
+target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_zip zarnik_test_support
                       zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests ${wine_discovery} PROPERTIES ${window_test_properties})
@@ -124,7 +126,6 @@ set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_d
 # The splice of a changed byte into a deflate stream, on the streams made
 # for each edge case; the real maps and other compressors are the Linux
 # build's.
-find_package(ZLIB REQUIRED)
 add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp zip/deflate_streams.cpp)
 target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_raw_deflate
                       zarnik_test_support ZLIB::ZLIB GTest::gtest_main)

@@ -3,17 +3,44 @@
 #include <string>
 
 #include "build_info.h"
+#include "chosen_file.h"
 #include "engine/file_error.h"
 #include "engine/path_text.h"
-#include "engine/upgrade_file.h"
+#include "engine/zip/archive_error.h"
 #include "status_texts.h"
 #include "ui/toolkit/program.h"
-#include "ui/toolkit/wait_cursor.h"
+#include "ui/toolkit/utf8_text.h"
+#include "ui/toolkit/work_aside.h"
 
 namespace zarnik {
 namespace {
 
 constexpr ui::Colour kBackground = 0x36362E;
+
+// The error box names no more maps than fit on a screen.
+constexpr std::size_t kFailedMapsNamed = 10;
+
+std::string FailureText(std::string_view what, const std::filesystem::path& path, const std::string& map,
+                        const std::string& reason) {
+  std::string text(what);
+  text.append("\n\nFile: ").append(PathText(path));
+  if (!map.empty()) text.append("\nMap: ").append(ui::PrintableText(map));
+  return text.append("\nReason: ").append(reason);
+}
+
+std::string FailedMapsText(const std::filesystem::path& path, const std::vector<FailedMap>& failed) {
+  std::string text = failed.size() == 1 ? std::string("A map in the pack could not be upgraded; it is left as it was.")
+                                        : std::to_string(failed.size()) +
+                                              " maps in the pack could not be upgraded; they are left as they were.";
+  text.append("\n\nFile: ").append(PathText(path));
+  for (std::size_t i = 0; i < failed.size() && i < kFailedMapsNamed; ++i) {
+    text.append("\n\nMap: ").append(ui::PrintableText(failed[i].name)).append("\nReason: ").append(failed[i].reason);
+  }
+  if (failed.size() > kFailedMapsNamed) {
+    text.append("\n\nand ").append(std::to_string(failed.size() - kFailedMapsNamed)).append(" more.");
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -41,27 +68,50 @@ void Form1::Form_Load() { SetBackColor(kBackground); }
 
 void Form1::Form_QueryUnload() { ui::EndProgram(); }
 
+// The upgrade runs aside, so that the window goes on painting while it
+// waits for a map that another program holds locked or rewrites a large
+// pack; until it has ended, Upgrade and Browse do nothing.
 void Form1::Command1_Click() {
+  if (ui::Busy()) return;
   const std::string map_path = Text1.Text();
   if (map_path == "" || map_path == " ") {
     Label1.SetCaption(kNoFileText);
     Command1.SetEnabled(false);
     return;
   }
-  try {
-    const UpgradeOutcome outcome = [&] {
-      // The upgrade waits up to five seconds for a file that another
-      // program holds locked.
-      const ui::WaitCursor busy;
-      return UpgradeFile(PathFromText(map_path));
-    }();
-    Label1.SetCaption(outcome == UpgradeOutcome::Upgraded ? kUpgradedText : kUnchangedText);
-  } catch (const FileError& error) {
-    // The window stays usable: the user can pick another file or fix this one.
-    Label1.SetCaption(kFailedText);
-    ui::ShowErrorBox(kProductName, "The map could not be upgraded.\n\nFile: " + PathText(error.path()) +
-                                       "\nReason: " + error.reason());
+  ui::RunAside([this, path = PathFromText(map_path)](std::stop_token ending) -> std::function<void()> {
+    try {
+      return [this, path, report = UpgradeChosenFile(path, ending)] { ShowReport(path, report); };
+    } catch (const FileError& error) {
+      return [this, error] {
+        ShowFailure(FailureText("The map could not be upgraded.", error.path(), {}, error.reason()));
+      };
+    } catch (const zip::ArchiveError& error) {
+      return [this, error] {
+        ShowFailure(FailureText("The pack could not be upgraded.", error.path(), error.entry(), error.reason()));
+      };
+    }
+  });
+}
+
+void Form1::ShowReport(const std::filesystem::path& path, const ChosenFileReport& report) {
+  if (report.failed_maps.empty()) {
+    Label1.SetCaption(report.upgraded ? kUpgradedText : kUnchangedText);
+    return;
   }
+  // The other maps of the pack were upgraded all the same.
+  if (report.upgraded) {
+    Label1.SetCaption(kUpgradedText);
+    ui::ShowErrorBox(kProductName, FailedMapsText(path, report.failed_maps));
+  } else {
+    ShowFailure(FailedMapsText(path, report.failed_maps));
+  }
+}
+
+void Form1::ShowFailure(const std::string& text) {
+  // The window stays usable: the user can pick another file or fix this one.
+  Label1.SetCaption(kFailedText);
+  ui::ShowErrorBox(kProductName, text);
 }
 
 void Form1::Command2_Click() { ui::EndProgram(); }

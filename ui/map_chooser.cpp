@@ -4,6 +4,7 @@
 
 #include "status_texts.h"
 #include "ui/form1.h"
+#include "ui/toolkit/work_aside.h"
 
 namespace zarnik {
 namespace {
@@ -14,12 +15,14 @@ constexpr int kMapFilterIndex = 2;  // "BSP Map Files (*.bsp)"
 }  // namespace
 
 void Form1::ChooseMap(std::string_view path) {
+  if (ui::Busy()) return;
   Text1.SetText(path);
   Command1.SetEnabled(true);
   Label1.SetCaption(kAfterBrowseText);
 }
 
 void Form1::Command3_Click() {
+  if (ui::Busy()) return;
   try {
     CommonDialog1.SetFlags(ui::kOFN_FILEMUSTEXIST | ui::kOFN_HIDEREADONLY);
     CommonDialog1.SetFilter(kMapFilter);

@@ -49,7 +49,7 @@ TEST_F(FailingDialog, AfterAChoicePutsOneSpaceAndUpgradeThenAsksForAFile) {
   EXPECT_TRUE(Command1()->isEnabled());
   EXPECT_EQ(Label1()->text(), kAfterBrowseText);
 
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(Label1()->text(), kNoFileText);
   EXPECT_FALSE(Command1()->isEnabled());
 }

@@ -255,7 +255,7 @@ TEST_F(Keyboard, TheStatusLinesNameIsWhatItSaysNow) {
   form_.ChooseMap(map.string());
   QAccessibleInterface* status = QAccessible::queryAccessibleInterface(Label1());
   EXPECT_EQ(status->text(QAccessible::Name), kAfterBrowseText);
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(status->text(QAccessible::Name), kUpgradedText);
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
 
 #include "widgets.h"
 
@@ -17,5 +18,11 @@ inline QPushButton* Command1() { return Control<QPushButton>("Form1", "Command1"
 inline QPushButton* Command2() { return Control<QPushButton>("Form1", "Command2"); }
 inline QPushButton* Command3() { return Control<QPushButton>("Form1", "Command3"); }
 inline QLabel* Image1() { return Control<QLabel>("Form1", "Image1"); }
+
+// Presses Upgrade and waits until the window shows what came of it.
+inline void PressUpgrade() {
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  LetWorkAsideEnd();
+}
 
 }  // namespace zarnik::test::form1

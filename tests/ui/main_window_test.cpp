@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <atomic>
 #include <chrono>
@@ -72,7 +73,7 @@ TEST_P(UpgradeGuard, OnlyEmptyOrOneSpaceCountsAsNoFile) {
       box->close();
     });
   }
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
 
   EXPECT_EQ(error_box, c.reaches_engine);
   EXPECT_EQ(Status(), c.reaches_engine ? kFailedText : kNoFileText);
@@ -95,13 +96,13 @@ TEST_F(MainWindow, UpgradingTwiceSaysUpgradedThenNotUpgraded) {
   WriteFile(map, kMap46);
   AsAfterBrowse(map.string());
 
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(Status(), kUpgradedText);
   EXPECT_EQ(ReadFile(map), kMap47);
   EXPECT_TRUE(Command1()->isEnabled());
   EXPECT_EQ(Text1()->text().toStdString(), map.string());
 
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(Status(), kUnchangedText);
   EXPECT_EQ(ReadFile(map), kMap47);
   EXPECT_TRUE(Command1()->isEnabled());
@@ -113,33 +114,39 @@ TEST_F(MainWindow, UnicodePathIsUpgraded) {
   WriteFile(map, kMap46);
   Text1()->setText(QString::fromUtf8(reinterpret_cast<const char*>(map.u8string().c_str())));
   Command1()->setEnabled(true);
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(Status(), kUpgradedText);
   EXPECT_EQ(ReadFile(map), kMap47);
 }
 
-// Another program holds the map locked for a while; meanwhile the window is
-// watched from another thread, since its own is busy with the upgrade.
-TEST_F(MainWindow, ShowsTheWaitCursorWhileTheUpgradeWaitsForALockedMap) {
+// Another program holds the map locked for a while; meanwhile the window
+// goes on handling events under the wait cursor, and takes no second
+// Upgrade and no other map.
+TEST_F(MainWindow, AnswersWhileTheUpgradeWaitsForALockedMap) {
   const TempDir dir;
   const fs::path map = dir / "locked.bsp";
   WriteFile(map, kMap46);
   auto lock = std::make_unique<LockHolder>(map);
   AsAfterBrowse(map.string());
-  std::atomic<bool> waiting_shown = false;
-  std::thread watcher([&] {
-    for (int look = 0; look < 30; ++look) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      const QCursor* cursor = QGuiApplication::overrideCursor();
-      if (cursor != nullptr && cursor->shape() == Qt::WaitCursor) waiting_shown = true;
-    }
-    lock.reset();
-  });
+
   QTest::mouseClick(Command1(), Qt::LeftButton);
-  watcher.join();
-  EXPECT_TRUE(waiting_shown);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  bool timer_ran = false;
+  QTimer::singleShot(10, [&] { timer_ran = true; });
+  QTest::qWait(100);
+  EXPECT_TRUE(timer_ran);
+  QTest::mouseClick(Command1(), Qt::LeftButton);
+  form_.ChooseMap((dir / "other.bsp").string());
+  EXPECT_EQ(Status(), kAfterBrowseText);
+  EXPECT_EQ(Text1()->text().toStdString(), map.string());
+
+  lock.reset();
+  LetWorkAsideEnd();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // A second upgrade would have found the map upgraded already.
   EXPECT_EQ(Status(), kUpgradedText);
+  EXPECT_EQ(ReadFile(map), kMap47);
 }
 
 TEST_F(MainWindow, UpgradeErrorIsShownAndTheWindowStaysUsable) {
@@ -154,7 +161,7 @@ TEST_F(MainWindow, UpgradeErrorIsShownAndTheWindowStaysUsable) {
     text = static_cast<QMessageBox*>(box)->text();
     box->close();
   });
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
 
   EXPECT_EQ(title, "Zarnik");
   EXPECT_TRUE(text.contains(QString::fromStdString(folder))) << text.toStdString();

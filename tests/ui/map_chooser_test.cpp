@@ -88,7 +88,7 @@ TEST_F(MapChooser, CancelBeforeAnyChoiceLeavesNoFileForUpgrade) {
   EXPECT_TRUE(Command1()->isEnabled());
   EXPECT_EQ(Label1()->text(), kAfterBrowseText);
 
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(Label1()->text(), kNoFileText);
   EXPECT_FALSE(Command1()->isEnabled());
 }
@@ -106,7 +106,7 @@ TEST_F(MapChooser, CancelAfterAChoiceKeepsTheFileChosenBefore) {
 
 TEST_F(MapChooser, BrowseAfterAnUpgradeReplacesTheOutcomeText) {
   Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   EXPECT_EQ(Label1()->text(), kUpgradedText);
   Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
   EXPECT_EQ(Label1()->text(), kAfterBrowseText);
@@ -201,7 +201,7 @@ TEST_P(MapChooserLookalike, NameIsTakenOnlyWhenItNamesTheOneFileListed) {
   EXPECT_EQ(ui::PrintableText(Text1()->text().toStdString()), ui::PrintableText(chosen));
   EXPECT_EQ(Label1()->text(), kAfterBrowseText);
   ASSERT_TRUE(Command1()->isEnabled());
-  QTest::mouseClick(Command1(), Qt::LeftButton);
+  PressUpgrade();
   for (const std::string& file : c.files) {
     EXPECT_EQ(ReadFile(dir_ / file) == kMap46, !c.taken || file != c.chosen) << ui::PrintableText(file);
   }

@@ -7,9 +7,12 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <functional>
 #include <ostream>
 #include <vector>
+
+#include "ui/toolkit/work_aside.h"
 
 // Lets test failures show Qt's strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -34,6 +37,13 @@ template <typename Widget>
 Widget* Control(const QString& window, const QString& name) {
   QWidget* top = TopLevel(window);
   return top == nullptr ? nullptr : top->findChild<Widget*>(name);
+}
+
+// Lets the event loop run until the work that a handler started aside has
+// shown what came of it, for ten seconds at most.
+inline void LetWorkAsideEnd() {
+  const QDeadlineTimer deadline(10000);
+  while (ui::Busy() && !deadline.hasExpired()) QTest::qWait(5);
 }
 
 // Calls `answer` with the next modal dialog as soon as it is open; the

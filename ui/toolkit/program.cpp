@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "ui/toolkit/window.h"
+#include "ui/toolkit/work_aside.h"
 
 namespace zarnik::ui {
 namespace {
@@ -20,12 +21,15 @@ std::optional<int> g_exit_status;
 int Toolkit::Run(Window& main_window) {
   g_exit_status.reset();
   RunHandler([&] { main_window.Show(); });
-  if (g_exit_status) return *g_exit_status;
-  return detail::RunEventLoop();
+  const int exit_status = g_exit_status ? *g_exit_status : detail::RunEventLoop();
+  // A pack's rewrite that Exit cut off removes its temporary file first.
+  WaitForWorkAside();
+  return exit_status;
 }
 
 void EndProgram(int exit_status) {
   g_exit_status = exit_status;
+  detail::StopWorkAside();
   detail::QuitEventLoop(exit_status);
 }
 

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/wide_text_windows.h"
@@ -13,6 +11,7 @@
 #include "support/case_name.h"
 #include "ui/form1.h"
 #include "ui/status_line_texts.h"
+#include "ui/toolkit/work_aside.h"
 
 namespace zarnik::test::win32 {
 namespace {
@@ -183,32 +182,36 @@ TEST_F(MainWindow, UpgradeTwiceUpgradesThenLeavesTheMap) {
 }
 
 // The map is held open without sharing for a while, as another program
-// would; meanwhile the cursor is watched from another thread, since the
-// window's own is busy with the upgrade.
-TEST_F(MainWindow, ShowsTheWaitCursorWhileTheUpgradeWaitsForAMapInUse) {
+// would; meanwhile the window goes on handling messages under the wait
+// cursor, and takes no second Upgrade and no other map.
+TEST_F(MainWindow, AnswersWhileTheUpgradeWaitsForAMapInUse) {
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
   const std::wstring map = std::wstring(folder) + L"zarnik map in use.bsp";
-  HANDLE file = CreateFileW(map.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE file = CreateFileW(map.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, "IBSP.body", 9, &written, nullptr);
   AsAfterBrowse(Narrow(map));
   const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
-  std::atomic<bool> waiting_shown = false;
-  std::thread watcher([&] {
-    for (int look = 0; look < 30; ++look) {
-      Sleep(10);
-      CURSORINFO shown{};
-      shown.cbSize = sizeof shown;
-      if (GetCursorInfo(&shown) && shown.hCursor == wait) waiting_shown = true;
-    }
-    CloseHandle(file);
+
+  ClickAndGoOn(Of("Command1"));
+  EXPECT_EQ(GetCursor(), wait);
+  static bool timer_ran = false;
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    timer_ran = true;
   });
-  Click(Of("Command1"));
-  watcher.join();
-  EXPECT_TRUE(waiting_shown);
+  EXPECT_TRUE(WaitUntil([] { return timer_ran; }));
+  ClickAndGoOn(Of("Command1"));
+  form_.ChooseMap(Narrow(std::wstring(folder) + L"zarnik other.bsp"));
+  EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
+  EXPECT_EQ(TextOf(Of("Text1")), Narrow(map));
+
+  CloseHandle(file);
+  EXPECT_TRUE(WaitUntil([] { return !ui::Busy(); }));
   EXPECT_NE(GetCursor(), wait);
+  // A second upgrade would have found the map upgraded already.
   EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   DeleteFileW(map.c_str());
 }

@@ -5,6 +5,7 @@
 
 #include "backend.h"
 #include "engine/wide_text_windows.h"
+#include "ui/toolkit/work_aside.h"
 #include "win32/native.h"
 
 namespace zarnik::test::win32 {
@@ -170,6 +171,11 @@ int TextWidthIn(HWND control, const std::string& text) {
 }
 
 void Click(HWND control) {
+  ClickAndGoOn(control);
+  WaitUntil([] { return !ui::Busy(); });
+}
+
+void ClickAndGoOn(HWND control) {
   if (ClassOf(control) == "Button") {
     SendMessageW(control, BM_CLICK, 0, 0);
   } else {

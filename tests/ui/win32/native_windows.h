@@ -60,8 +60,11 @@ struct Wrapped {
 Wrapped WrapIn(HWND control, const std::string& text);
 int TextWidthIn(HWND control, const std::string& text);
 
-// Clicks a button or picture as the mouse would.
+// Clicks a button or picture as the mouse would, and waits until what the
+// click started aside has shown what came of it.
 void Click(HWND control);
+// The same click, returning while what it started still runs.
+void ClickAndGoOn(HWND control);
 // A key pressed and released on `target`, as the keyboard would send it.
 void PressKey(HWND target, WPARAM key);
 // The names of the controls that Tab visits, from `first` on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "about/frm_about.h"
@@ -10,13 +12,16 @@
 
 namespace zarnik {
 
+struct ChosenFileReport;
+
 // The main window: the map's path, the status line, Browse, Upgrade, Exit
 // and the maker's banner.
 class Form1 final : public ui::Window {
  public:
   Form1();
 
-  // Chooses the map to upgrade, as Browse does with the file picked there.
+  // Chooses the map to upgrade, as Browse does with the file picked there;
+  // nothing while an upgrade runs.
   void ChooseMap(std::string_view path);
 
  protected:
@@ -28,6 +33,8 @@ class Form1 final : public ui::Window {
   void Command2_Click();  // Exit
   void Command3_Click();  // Browse, in map_chooser.cpp
   void Image1_Click();    // the banner: shows the About box
+  void ShowReport(const std::filesystem::path& path, const ChosenFileReport& report);
+  void ShowFailure(const std::string& text);
 
   ui::LockedTextBox Text1;  // the map's path
   ui::PushButton Command3;

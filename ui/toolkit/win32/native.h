@@ -154,6 +154,8 @@ const wchar_t* WindowClassName();
 HWND HiddenOwner();
 bool IsProgramWindow(HWND window);
 bool ProgramEnding();
+// Whether a WaitCursor lives: the pointer over the windows is the wait cursor.
+bool WaitCursorShown();
 // The program's window behind `hwnd`, a top-level window, or nullptr.
 NativeWindow* ProgramWindowOf(HWND hwnd);
 // Hands one message of the event loop to its window.

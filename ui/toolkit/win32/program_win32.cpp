@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -26,8 +27,11 @@ constexpr UINT kRunDeferred = WM_APP;
 struct Program {
   std::string name;
   HWND hidden_owner = nullptr;
+  // Work aside hands its result back from a thread of its own.
+  std::mutex deferred_lock;
   std::deque<std::function<void()>> deferred;
   bool ending = false;
+  int waits = 0;  // the wait cursors that live
 };
 
 Program g_program;
@@ -38,12 +42,16 @@ Program g_program;
 
 LRESULT CALLBACK OwnerProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != kRunDeferred) return DefWindowProcW(hwnd, message, wparam, lparam);
-  while (!g_program.deferred.empty()) {
-    const std::function<void()> work = std::move(g_program.deferred.front());
-    g_program.deferred.pop_front();
+  for (;;) {
+    std::function<void()> work;
+    {
+      const std::lock_guard lock(g_program.deferred_lock);
+      if (g_program.deferred.empty()) return 0;
+      work = std::move(g_program.deferred.front());
+      g_program.deferred.pop_front();
+    }
     if (!g_program.ending) RunHandler(work);
   }
-  return 0;
 }
 
 void RegisterClasses() {
@@ -73,6 +81,7 @@ BOOL CALLBACK HideProgramWindow(HWND hwnd, LPARAM) {
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 const wchar_t* WindowClassName() { return kWindowClass; }
 bool ProgramEnding() { return g_program.ending; }
+bool WaitCursorShown() { return g_program.waits > 0; }
 
 HWND HiddenOwner() {
   if (g_program.hidden_owner == nullptr) {
@@ -99,7 +108,10 @@ void ClearObjectName(HWND hwnd) {
 }
 
 void Defer(std::function<void()> work) {
-  g_program.deferred.push_back(std::move(work));
+  {
+    const std::lock_guard lock(g_program.deferred_lock);
+    g_program.deferred.push_back(std::move(work));
+  }
   PostMessageW(HiddenOwner(), kRunDeferred, 0, 0);
 }
 
@@ -157,6 +169,8 @@ Toolkit::Toolkit(int&, char**, const ProgramInfo& info) : state_(std::make_uniqu
   InitCommonControlsEx(&controls);
   state_->gdiplus = detail::StartPictureDecoder();
   detail::RegisterClasses();
+  // Made now, on the windows' thread: work aside posts to it from another.
+  detail::HiddenOwner();
 }
 
 Toolkit::~Toolkit() = default;
@@ -168,11 +182,16 @@ Toolkit::State::~State() {
   if (com) CoUninitialize();
 }
 
-// Windows shows the cursor set until the next WM_SETCURSOR, which the busy
-// thread does not handle meanwhile.
-WaitCursor::WaitCursor() : previous_(reinterpret_cast<std::uintptr_t>(SetCursor(LoadCursorW(nullptr, IDC_WAIT)))) {}
+// Shown at once, and again at each WM_SETCURSOR for as long as one lives,
+// since the event loop goes on while work runs aside.
+WaitCursor::WaitCursor() : previous_(reinterpret_cast<std::uintptr_t>(SetCursor(LoadCursorW(nullptr, IDC_WAIT)))) {
+  ++detail::g_program.waits;
+}
 
-WaitCursor::~WaitCursor() { SetCursor(reinterpret_cast<HCURSOR>(previous_)); }
+WaitCursor::~WaitCursor() {
+  --detail::g_program.waits;
+  SetCursor(reinterpret_cast<HCURSOR>(previous_));
+}
 
 void ShowErrorBox(std::string_view title, std::string_view text) {
   const HWND active = GetActiveWindow();

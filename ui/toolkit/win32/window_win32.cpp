@@ -84,6 +84,10 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
       // The corners around a themed button show the window's own colour.
       return reinterpret_cast<LRESULT>(window->Background());
     case WM_SETCURSOR:
+      if (WaitCursorShown() && LOWORD(lparam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
       if (SetPointer(*window, reinterpret_cast<HWND>(wparam), lparam)) return TRUE;
       break;
     case WM_ACTIVATE:

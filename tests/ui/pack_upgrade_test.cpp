@@ -1,0 +1,139 @@
+// Upgrade on a map pack: each map inside is upgraded, and the status line
+// and the error box tell what came of the pack.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/zip/map_archive.h"
+#include "main_window_controls.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/lock_holder.h"
+#include "support/map_bytes.h"
+#include "support/pack_bytes.h"
+#include "ui/form1.h"
+#include "ui/status_line_texts.h"
+
+namespace zarnik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace form1;
+
+std::string Map(int version) { return MapBytes("IBSP", version, 17); }
+
+struct PackCase {
+  std::string name;
+  std::string file_name;
+  std::string pack;  // the pack's bytes
+  const char* status;
+  std::vector<std::string> in_error_box;  // empty: no error box
+  std::vector<std::int64_t> versions_after;
+};
+
+std::ostream& operator<<(std::ostream& out, const PackCase& c) { return out << c.name; }
+
+class PackUpgrade : public testing::TestWithParam<PackCase> {
+ protected:
+  void SetUp() override { form_.Show(); }
+  Form1 form_;
+};
+
+TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
+  const PackCase& c = GetParam();
+  const TempDir dir;
+  const fs::path pack = dir / c.file_name;
+  WriteFile(pack, c.pack);
+  form_.ChooseMap(pack.string());
+  QString error_box;
+  WhenModalOpens([&](QWidget* box) {
+    error_box = static_cast<QMessageBox*>(box)->text();
+    box->close();
+  });
+  PressUpgrade();
+
+  EXPECT_EQ(Label1()->text(), c.status);
+  if (c.in_error_box.empty()) {
+    EXPECT_EQ(error_box, "");
+  }
+  for (const std::string& part : c.in_error_box) {
+    EXPECT_TRUE(error_box.contains(QString::fromStdString(part))) << error_box.toStdString();
+  }
+  if (!c.versions_after.empty()) {
+    std::vector<std::int64_t> versions;
+    for (const zip::MapEntryHeader& map : zip::ReadArchiveMapHeaders(pack).maps)
+      versions.push_back(*map.header.version);
+    EXPECT_EQ(versions, c.versions_after);
+  }
+  // Nothing is left beside the pack.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackUpgrade,
+    testing::ValuesIn(std::vector<PackCase>{
+        {"MapsOfVersion46",
+         "maps.pk3",
+         PackBytes(
+             {{"maps/a.bsp", Map(46)}, {"scripts/a.shader", "textures/a\n{\n}\n"}, {"maps/b.bsp", Map(46), false}}),
+         kUpgradedText,
+         {},
+         {47, 47}},
+        {"NameInCapitals", "MAPS.PK3", PackBytes({{"maps/a.bsp", Map(46)}}), kUpgradedText, {}, {47}},
+        {"UpgradedAlready", "maps.pk3", PackBytes({{"maps/a.bsp", Map(47)}}), kUnchangedText, {}, {47}},
+        {"NoMapsInside", "textures.pk3", PackBytes({{"textures/a.tga", "picture"}}), kUnchangedText, {}, {}},
+        {"DamagedMapBesideASoundOne",
+         "maps.pk3",
+         PackBytes({{"maps/bad.bsp", Map(46), true, true}, {"maps/good.bsp", Map(46)}}),
+         kUpgradedText,
+         {"A map in the pack could not be upgraded; it is left as it was.", "File: ", "maps.pk3", "Map: maps/bad.bsp",
+          "Reason: "},
+         {46, 47}},
+        {"OnlyDamagedMaps",
+         "maps.pk3",
+         PackBytes({{"maps/bad1.bsp", Map(46), true, true}, {"maps/bad2.bsp", Map(46), true, true}}),
+         kFailedText,
+         {"2 maps in the pack could not be upgraded; they are left as they were.", "Map: maps/bad1.bsp",
+          "Map: maps/bad2.bsp"},
+         {46, 46}},
+        {"NotAZipArchive",
+         "maps.pk3",
+         Map(46),
+         kFailedText,
+         {"The pack could not be upgraded.", "File: ", "maps.pk3", "Reason: "},
+         {}},
+    }),
+    CaseName());
+
+// Exit while a pack is being rewritten ends the program at once; the
+// rewrite stops where it is and the pack stays as it was, with nothing
+// left beside it.
+TEST(PackUpgradeCutOff, ExitLeavesThePackAsItWas) {
+  Form1 form;
+  form.Show();
+  const TempDir dir;
+  const fs::path pack = dir / "maps.pk3";
+  const std::string before = PackBytes({{"maps/a.bsp", Map(46)}});
+  WriteFile(pack, before);
+  form.ChooseMap(pack.string());
+  // The rewrite waits for the pack while another program holds it.
+  auto lock = std::make_unique<LockHolder>(pack);
+  EXPECT_EQ(RunUntilProgramEnds([] {
+              QTest::mouseClick(Command1(), Qt::LeftButton);
+              QTest::mouseClick(Command2(), Qt::LeftButton);
+            }),
+            0);
+  EXPECT_FALSE(Window()->isVisible());
+  lock.reset();
+  ui::WaitForWorkAside();
+  EXPECT_TRUE(ReadFile(pack) == before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace zarnik::test
