@@ -18,7 +18,7 @@ namespace {
 // hyphen.
 constexpr char kHelp[] =
     "Zarnik upgrades a map file from BSP version 46 to version 47, in place.\n\n"
-    "Open a map with zarnik.exe, or drop it onto zarnik.exe's icon.\n"
+    "Open a map or a map pack (.pk3) with zarnik.exe, or drop it onto zarnik.exe's icon.\n"
     "The window then opens with that map chosen, as if picked with Browse.\n"
     "Several maps open in a window each.\n\n"
     "zarnik.exe --version tells the version.\n\n"
@@ -44,8 +44,9 @@ std::variant<OpenWindow, EndAtOnce> ReadCommandLine(const std::vector<std::strin
 #else
   app.set_version_flag("--version", std::string("zarnik ") + kProductVersion);
   app.footer(
-      "With PATH, the window opens with that map chosen, as if picked with Browse;\n"
-      "Upgrade then rewrites it; each further PATH opens in a window of its own.\n"
+      "With PATH, the window opens with that map or map pack (.pk3) chosen, as if\n"
+      "picked with Browse; Upgrade then rewrites it; each further PATH opens in a\n"
+      "window of its own.\n"
       "Without a graphical display zarnik ends at once with status 1. For shells\n"
       "and batch work there is zarnik-cli.");
 #endif

@@ -30,7 +30,8 @@ int Start(int argc, char** argv) {
     return 1;
   }
   const auto& open = std::get<zarnik::OpenWindow>(request);
-  for (const std::string& other : open.other_maps) zarnik::ui::StartWithMap(other);
+  int place = 0;
+  for (const std::string& other : open.other_maps) zarnik::ui::StartWithMap(other, ++place);
   // The toolkit sees the program's name only: a map named like one of its
   // own options ("-reverse") must not change the window.
   int toolkit_argc = 1;

@@ -9,7 +9,8 @@
 namespace zarnik {
 namespace {
 
-constexpr char kMapFilter[] = "All Files (*.*)|*.*|BSP Map Files (*.bsp)|*.bsp";
+// The two file types of the design, and packs of maps after them.
+constexpr char kMapFilter[] = "All Files (*.*)|*.*|BSP Map Files (*.bsp)|*.bsp|PK3 Map Packs (*.pk3)|*.pk3";
 constexpr int kMapFilterIndex = 2;  // "BSP Map Files (*.bsp)"
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Uses the real zarnik.exe under Wine as a person would: on a virtual X
 # display with a window manager, driven by mouse and keyboard through
 # xdotool. Chooses a map in Wine's own open-file dialog, upgrades it, opens
-# and closes the About box, exits, and leaves screenshots in
+# and closes the About box, exits; upgrades a real map pack named on its
+# command line; and leaves screenshots in
 # SCREENSHOT_FOLDER. WINEPREFIX names a prepared Wine prefix.
 #
 # Usage: windows_session.sh WINE ZARNIK_EXE SCREENSHOT_FOLDER
@@ -36,4 +37,16 @@ import -window "$main" "$SHOTS/main-window.png"
 about_box_round_trip client_click 300 87  # the banner
 
 exit_zarnik
-echo "windows session: map upgraded, About box opened and closed, program ended; screenshots in $SHOTS"
+
+# A real map pack, named on the command line as "Open with" names it.
+pack="$work/pak1-maps.pk3"
+real_pack "$pack"
+start_zarnik "Z:${pack//\//\\}"
+client_click 52 84  # Upgrade
+wait_up_to 60 pack_upgraded "$pack" || fail "Upgrade left maps of version 46 in the pack"
+unzip -tq "$pack" >/dev/null || fail "the upgraded pack does not pass unzip -t"
+sleep 0.3
+import -window "$main" "$SHOTS/main-window-pack-upgraded.png"
+exit_zarnik
+echo "windows session: map upgraded, About box opened and closed, a real pack upgraded, program ended;" \
+     "screenshots in $SHOTS"

@@ -38,6 +38,17 @@ wait_for() {
   return 1
 }
 
+# Waits up to SECONDS for a command to succeed.
+wait_up_to() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
 visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
 window_shown() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
 window_gone() { ! window_shown "$1"; }
@@ -45,6 +56,16 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 not_running() { ! kill -0 "$1"; }
 version_byte() { od -An -c -j4 -N1 "$1" | tr -d ' '; }
 map_upgraded() { [[ $(version_byte "$1") == / ]]; }
+# Whether every map inside the pack is of version 47, and there is one at least.
+pack_upgraded() {
+  python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as pack:
+    heads = [pack.open(name).read(5) for name in pack.namelist() if name.lower().endswith(".bsp")]
+sys.exit(0 if heads and all(head == b"IBSP/" for head in heads) else 1)' "$1"
+}
+# A real map pack from Debian's OpenArena, copied to PATH.
+real_pack() { cp /usr/share/games/openarena/baseoa/pak1-maps.pk3 "$1"; }
 
 # start_display [WINDOW_MANAGER]: openbox unless another is named (see
 # ../support/virtual_display.sh).

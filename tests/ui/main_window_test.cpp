@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -180,6 +181,23 @@ TEST_F(MainWindow, ExitEndsTheProgram) {
 TEST_F(MainWindow, CloseRequestEndsTheProgramWithoutAsking) {
   EXPECT_EQ(RunUntilProgramEnds([] { Window()->close(); }), 0);
   EXPECT_FALSE(Window()->isVisible());
+}
+
+// The program started for the third map of one command opens its window
+// two steps down and to the right of where the first one opens.
+TEST(WindowPlace, WindowsOfOneCommandOpenStepsApart) {
+  std::vector<QPoint> corners;
+  for (const char* place : {"0", "2"}) {
+    setenv("ZARNIK_WINDOW_PLACE", place, 1);
+    Form1 form;
+    form.Show();
+    corners.push_back(Window()->frameGeometry().topLeft());
+  }
+  unsetenv("ZARNIK_WINDOW_PLACE");
+  const QPoint moved = corners[1] - corners[0];
+  EXPECT_EQ(moved.x(), moved.y());
+  EXPECT_GE(moved.x(), 2 * 16);
+  EXPECT_LE(moved.x(), 2 * 40);
 }
 
 TEST_F(MainWindow, ItsIconComesInEverySizeDrawnForIt) {

@@ -56,7 +56,7 @@ class MapChooser : public testing::Test {
   const fs::path map_ = dir_ / "map.bsp";
 };
 
-TEST_F(MapChooser, DialogOffersTheTwoFileTypesAndOpensOnMaps) {
+TEST_F(MapChooser, DialogOffersMapsThenPacksAndOpensOnMaps) {
   QStringList shown;
   QString selected;
   QFileDialog::FileMode mode{};
@@ -69,7 +69,7 @@ TEST_F(MapChooser, DialogOffersTheTwoFileTypesAndOpensOnMaps) {
     name = dialog.objectName();
     dialog.reject();
   });
-  EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "BSP Map Files (*.bsp)"}));
+  EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "BSP Map Files (*.bsp)", "PK3 Map Packs (*.pk3)"}));
   EXPECT_EQ(selected, "BSP Map Files (*.bsp)");
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(name, "CommonDialog1");

@@ -27,8 +27,10 @@ struct NativeWindow;
 struct NativeControl;
 
 // Primitives of a backend.
-void CentreOnScreen(NativeWindow& window);  // frame included
-void ShowInFront(NativeWindow& window);     // shown, raised and active
+// Frame included; then `place` steps of about a caption's height down and
+// to the right, so that windows that open together can each be seen.
+void CentreOnScreen(NativeWindow& window, int place);
+void ShowInFront(NativeWindow& window);  // shown, raised and active
 void Hide(NativeWindow& window);
 void ApplyTabOrder(NativeWindow& window, const std::vector<Control*>& order);
 bool CanTakeFocus(const NativeControl& control);  // enabled and reached by Tab
@@ -46,6 +48,10 @@ void AcceptDrops(NativeWindow& window);
 // returns, or later from the event loop.
 void StartBrowser(NativeHandle owner, std::string_view url, int show_command,
                   std::function<void(std::string_view reason)> failed);
+
+// The environment variable that tells a program started for one more map
+// its window's place (see WindowPlace).
+inline constexpr char kWindowPlaceVariable[] = "ZARNIK_WINDOW_PLACE";
 
 // Runs `work` once the current handler has returned.
 void Defer(std::function<void()> work);

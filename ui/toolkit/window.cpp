@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/program.h"
+#include "ui/toolkit/start_up.h"
 
 namespace zarnik::ui {
 
@@ -14,7 +15,7 @@ void Window::Show() {
   if (!loaded_) {
     loaded_ = true;
     Form_Load();
-    detail::CentreOnScreen(*native_);
+    detail::CentreOnScreen(*native_, WindowPlace());
     FocusFirstControl();
   }
   detail::ShowInFront(*native_);

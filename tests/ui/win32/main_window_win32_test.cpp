@@ -64,6 +64,26 @@ TEST_F(MainWindow, IsCentredOnItsMonitorFrameIncluded) {
   EXPECT_LE(std::abs((frame.top + frame.bottom) - (monitor.rcWork.top + monitor.rcWork.bottom)), 1);
 }
 
+// The program started for the third map of one command opens its window
+// two steps down and to the right of where the first one opens.
+TEST(WindowPlace, WindowsOfOneCommandOpenStepsApart) {
+  std::vector<POINT> corners;
+  for (const char* place : {"0", "2"}) {
+    _putenv_s("ZARNIK_WINDOW_PLACE", place);
+    Form1 form;
+    form.Show();
+    LetEventsRun();
+    RECT frame;
+    GetWindowRect(Form(), &frame);
+    corners.push_back({frame.left, frame.top});
+  }
+  _putenv_s("ZARNIK_WINDOW_PLACE", "");
+  const LONG right = corners[1].x - corners[0].x;
+  EXPECT_EQ(right, corners[1].y - corners[0].y);
+  EXPECT_GE(right, 2 * 16);
+  EXPECT_LE(right, 2 * 40);
+}
+
 TEST_F(MainWindow, ControlsStandWhereTheDesignPutsThem) {
   const SIZE client = ClientSizeOf(Form());
   EXPECT_EQ(client.cx, 368);

@@ -61,7 +61,7 @@ class MapChooser : public testing::Test {
   std::wstring map_;
 };
 
-TEST_F(MapChooser, DialogOffersTheTwoFileTypesAndOpensOnMaps) {
+TEST_F(MapChooser, DialogOffersMapsThenPacksAndOpensOnMaps) {
   std::string caption;
   std::vector<std::string> types;
   LRESULT selected = -1;
@@ -80,7 +80,7 @@ TEST_F(MapChooser, DialogOffersTheTwoFileTypesAndOpensOnMaps) {
   });
   EXPECT_EQ(caption, "Open");
   EXPECT_EQ(owner, TopLevel("Form1"));
-  EXPECT_EQ(types, (std::vector<std::string>{"All Files (*.*)", "BSP Map Files (*.bsp)"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"All Files (*.*)", "BSP Map Files (*.bsp)", "PK3 Map Packs (*.pk3)"}));
   EXPECT_EQ(selected, 1);
 }
 

@@ -38,9 +38,10 @@ class WindowWidget final : public QWidget {
 
   const BorderStyle border;
 
-  // Centres the window, its frame included, on its screen; again once the
+  // Centres the window, its frame included, on its screen, `place` steps
+  // down and to the right of the centre (see WindowPlace); again once the
   // window manager reports the frame, which it adds only after the show.
-  void Centre();
+  void Centre(int place);
 
   // The client area's size and each control's place, in pixels at the
   // design's font; both grow with a larger font.
@@ -74,6 +75,9 @@ class WindowWidget final : public QWidget {
   // frame off centre (the window manager framing it) is undone, a few
   // times at most.
   int placements_left_ = 0;
+  int place_ = 0;
+  // A step down and to the right before the frame is known, in pixels.
+  static constexpr int kCaptionStep = 24;
   QElapsedTimer framed_;  // since the window manager framed the window
   QSize design_size_;
   double scale_ = 1;

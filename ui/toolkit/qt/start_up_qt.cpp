@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "backend.h"
 #include "qt/native.h"
 #include "ui/toolkit/start_up.h"
 
@@ -26,12 +27,17 @@ void ShowStartUpText(std::string_view, std::string_view text, StartUpTextKind ki
   if (!std::cout) throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), "write error");
 }
 
-void StartWithMap(std::string_view map_path) {
+void StartWithMap(std::string_view map_path, int place) {
   // Detached, so that it is nobody's child to wait for; "--" keeps a name
   // that begins with '-' a name.
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  if (!QProcess::startDetached(QString::fromStdString(self.string()),
-                               {QStringLiteral("--"), detail::ToQString(map_path)})) {
+  QProcess started;
+  started.setProgram(QString::fromStdString(self.string()));
+  started.setArguments({QStringLiteral("--"), detail::ToQString(map_path)});
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(detail::kWindowPlaceVariable), QString::number(place));
+  started.setProcessEnvironment(environment);
+  if (!started.startDetached()) {
     throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), "cannot start zarnik for another map");
   }
 }

@@ -95,7 +95,8 @@ void WindowWidget::dropEvent(QDropEvent* event) {
   if (Accept(*event, Events::DragEntered(owner_, items))) Events::Dropped(owner_, items);
 }
 
-void WindowWidget::Centre() {
+void WindowWidget::Centre(int place) {
+  place_ = place;
   PlaceFrame();
   placements_left_ = 3;
 }
@@ -136,7 +137,14 @@ QPoint WindowWidget::CentredCorner() const {
   const QRect screen = this->screen()->availableGeometry();
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   const QSize outer = size().grownBy(frame);
-  return {screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2};
+  const QPoint centred(screen.x() + (screen.width() - outer.width()) / 2,
+                       screen.y() + (screen.height() - outer.height()) / 2);
+  // A step is the caption's height, once the window manager has told it.
+  const int step = frame.top() > 0 ? frame.top() : kCaptionStep;
+  const int room =
+      std::min(screen.right() - centred.x() - outer.width(), screen.bottom() - centred.y() - outer.height());
+  const int steps = room > step ? place_ % (room / step + 1) : 0;
+  return centred + QPoint(steps * step, steps * step);
 }
 
 void WindowWidget::PlaceFrame() {
@@ -210,7 +218,7 @@ void WindowWidget::FitFont() {
   if (isVisible()) move(pos() + centre - frameGeometry().center());
 }
 
-void CentreOnScreen(NativeWindow& window) { window.widget->Centre(); }
+void CentreOnScreen(NativeWindow& window, int place) { window.widget->Centre(place); }
 
 void AcceptDrops(NativeWindow& window) { window.widget->setAcceptDrops(true); }
 

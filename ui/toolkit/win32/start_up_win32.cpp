@@ -3,8 +3,10 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <string>
 #include <system_error>
 
+#include "backend.h"
 #include "engine/wide_text_windows.h"
 #include "engine/windows_command_line.h"
 #include "ui/toolkit/start_up.h"
@@ -30,7 +32,7 @@ void ShowStartUpText(std::string_view title, std::string_view text, StartUpTextK
               MB_OK | (kind == StartUpTextKind::kInformation ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 
-void StartWithMap(std::string_view map_path) {
+void StartWithMap(std::string_view map_path, int place) {
   using windows_command_line::QuotedArgument;
   std::wstring self(32768, L'\0');
   self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
@@ -39,8 +41,13 @@ void StartWithMap(std::string_view map_path) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(self.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started)) {
+  // The program started inherits its place with the environment.
+  const std::wstring place_variable = Widen(detail::kWindowPlaceVariable);
+  SetEnvironmentVariableW(place_variable.c_str(), std::to_wstring(place).c_str());
+  const BOOL made = CreateProcessW(self.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &started);
+  SetEnvironmentVariableW(place_variable.c_str(), nullptr);
+  if (!made) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                             "cannot start zarnik.exe for another map");
   }

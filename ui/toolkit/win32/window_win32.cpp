@@ -185,7 +185,7 @@ NativeControl* NativeWindow::ControlOf(HWND child) const {
   return found == controls.end() ? nullptr : *found;
 }
 
-void CentreOnScreen(NativeWindow& window) {
+void CentreOnScreen(NativeWindow& window, int place) {
   RECT frame;
   GetWindowRect(window.hwnd, &frame);
   MONITORINFO monitor{};
@@ -194,8 +194,14 @@ void CentreOnScreen(NativeWindow& window) {
   const RECT& work = monitor.rcWork;
   const int frame_width = frame.right - frame.left;
   const int frame_height = frame.bottom - frame.top;
-  SetWindowPos(window.hwnd, nullptr, work.left + (work.right - work.left - frame_width) / 2,
-               work.top + (work.bottom - work.top - frame_height) / 2, 0, 0,
+  const int left = work.left + (work.right - work.left - frame_width) / 2;
+  const int top = work.top + (work.bottom - work.top - frame_height) / 2;
+  // A step is the caption's height; the row starts over where the screen
+  // ends.
+  const int step = GetSystemMetricsForDpi(SM_CYCAPTION, window.dpi) + GetSystemMetricsForDpi(SM_CYFRAME, window.dpi);
+  const int room = std::min(work.right - left - frame_width, work.bottom - top - frame_height);
+  const int steps = room > step ? place % (room / step + 1) : 0;
+  SetWindowPos(window.hwnd, nullptr, left + steps * step, top + steps * step, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The monitor it now stands on may have another DPI.
   if (const UINT dpi = GetDpiForWindow(window.hwnd); dpi != window.dpi) window.Layout(dpi);

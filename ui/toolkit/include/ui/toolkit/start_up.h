@@ -23,7 +23,13 @@ enum class StartUpTextKind { kInformation, kError };
 void ShowStartUpText(std::string_view title, std::string_view text, StartUpTextKind kind);
 
 // Starts this program once more, its window opening with `map_path`
-// (UTF-8) chosen; returns without waiting for it.
-void StartWithMap(std::string_view map_path);
+// (UTF-8) chosen, at `place` in the row of windows that one command opens
+// (1 for the second map, and so on); returns without waiting for it.
+void StartWithMap(std::string_view map_path, int place);
+
+// This program's place in that row: 0 for the first window or one opened
+// alone. Its windows open that many steps down and to the right of the
+// centre of the screen, so that no window hides another.
+int WindowPlace();
 
 }  // namespace zarnik::ui
