@@ -57,7 +57,7 @@ std::string PackBytes(const std::vector<PackEntry>& entries) {
     Append(directory, 0x02014b50, 4);
     Append(directory, 20, 2);  // made by
     fields(directory);
-    Append(directory, 0, 2 + 2 + 2 + 4);  // comment, disk, attributes
+    directory.append(2 + 2 + 2 + 4, '\0');  // comment, disk, attributes
     Append(directory, local, 4);
     directory += entry.name;
   }

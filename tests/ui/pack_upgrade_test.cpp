@@ -56,6 +56,7 @@ TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
     box->close();
   });
   PressUpgrade();
+  StopWaitingForModal();
 
   EXPECT_EQ(Label1()->text(), c.status);
   if (c.in_error_box.empty()) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -48,8 +49,14 @@ inline void LetWorkAsideEnd() {
 
 // Calls `answer` with the next modal dialog as soon as it is open; the
 // caller then does what opens it.
+inline QPointer<QTimer>& ModalWatch() {
+  static QPointer<QTimer> watch;
+  return watch;
+}
+
 inline void WhenModalOpens(std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer;
+  ModalWatch() = timer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -60,6 +67,9 @@ inline void WhenModalOpens(std::function<void(QWidget*)> answer) {
   });
   timer->start();
 }
+
+// Gives up the watch of WhenModalOpens when no dialog has opened.
+inline void StopWaitingForModal() { delete ModalWatch().data(); }
 
 // Runs the event loop, doing `act` in it, until the program ends; returns
 // the exit status, or -1 when it did not end within a few seconds.
