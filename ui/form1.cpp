@@ -3,9 +3,9 @@
 #include <string>
 
 #include "build_info.h"
-#include "engine/file_error.h"
-#include "engine/path_text.h"
-#include "engine/upgrade_file.h"
+#include "engine/os/file_error.h"
+#include "engine/os/path_text.h"
+#include "engine/upgrade/upgrade_file.h"
 #include "status_texts.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/wait_cursor.h"
@@ -49,17 +49,17 @@ void Form1::Command1_Click() {
     return;
   }
   try {
-    const UpgradeOutcome outcome = [&] {
+    const upgrade::UpgradeOutcome outcome = [&] {
       // The upgrade waits up to five seconds for a file that another
       // program holds locked.
       const ui::WaitCursor busy;
-      return UpgradeFile(PathFromText(map_path));
+      return upgrade::UpgradeFile(os::PathFromText(map_path));
     }();
-    Label1.SetCaption(outcome == UpgradeOutcome::Upgraded ? kUpgradedText : kUnchangedText);
-  } catch (const FileError& error) {
+    Label1.SetCaption(outcome == upgrade::UpgradeOutcome::Upgraded ? kUpgradedText : kUnchangedText);
+  } catch (const os::FileError& error) {
     // The window stays usable: the user can pick another file or fix this one.
     Label1.SetCaption(kFailedText);
-    ui::ShowErrorBox(kProductName, "The map could not be upgraded.\n\nFile: " + PathText(error.path()) +
+    ui::ShowErrorBox(kProductName, "The map could not be upgraded.\n\nFile: " + os::PathText(error.path()) +
                                        "\nReason: " + error.reason());
   }
 }

@@ -1,4 +1,4 @@
-#include "engine/map_header.h"
+#include "engine/bsp/map_header.h"
 
 #include <algorithm>
 #include <array>
@@ -6,16 +6,15 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/platform_file.h"
-#include "engine/signature.h"
+#include "engine/bsp/lump_directory.h"
+#include "engine/bsp/signature.h"
 
-namespace zarnik {
+namespace zarnik::bsp {
 namespace {
 
-constexpr std::size_t kVersionEnd = 8;  // magic and 32-bit version
-constexpr std::size_t kEntrySize = 8;   // 32-bit offset and length
-constexpr std::size_t kShortDirectoryEnd = kVersionEnd + 17 * kEntrySize;
-constexpr std::size_t kLongDirectoryEnd = kVersionEnd + 18 * kEntrySize;
+constexpr std::size_t kVersionEnd = kLumpDirectoryOffset;
+constexpr std::size_t kShortDirectoryEnd = LumpDirectoryEnd(17);
+constexpr std::size_t kLongDirectoryEnd = LumpDirectoryEnd(18);
 constexpr std::int64_t kAdvertisementSize = 128;  // cell, normal, four corners, a 64-byte model name
 
 constexpr std::array<std::string_view, 18> kQuake3Lumps{
@@ -26,24 +25,6 @@ constexpr std::array<std::string_view, 19> kQuake2Lumps{"entities",    "planes",
                                                         "texinfo",     "faces",  "lighting",  "leafs",      "leaffaces",
                                                         "leafbrushes", "edges",  "surfedges", "models",     "brushes",
                                                         "brushsides",  "pop",    "areas",     "areaportals"};
-
-std::int64_t Int32At(std::span<const char> head, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4 && offset + i < head.size(); ++i) {
-    value |= std::uint32_t{static_cast<unsigned char>(head[offset + i])} << (8 * i);
-  }
-  return static_cast<std::int32_t>(value);
-}
-
-struct Lump {
-  std::int64_t offset;
-  std::int64_t length;
-};
-
-Lump LumpAt(std::span<const char> head, int lump) {
-  const std::size_t entry = kVersionEnd + static_cast<std::size_t>(lump) * kEntrySize;
-  return {Int32At(head, entry), Int32At(head, entry + 4)};
-}
 
 std::optional<MapFormat> FormatOfMagic(std::string_view magic) {
   if (magic == "IBSP") return MapFormat::Ibsp;
@@ -78,7 +59,7 @@ std::string_view TextAt(std::span<const char> head, std::size_t at, std::size_t 
   const auto stop =
       std::find_if(first, head.begin() + static_cast<std::ptrdiff_t>(end), [](char c) { return c < 0x20 || c > 0x7E; });
   const auto length = static_cast<std::size_t>(stop - first);
-  return length < kEntrySize ? std::string_view{} : std::string_view(head.data() + at, length);
+  return length < kLumpEntrySize ? std::string_view{} : std::string_view(head.data() + at, length);
 }
 
 enum class DirectoryLength { Seventeen, Eighteen, SeventeenOrEighteen };
@@ -111,13 +92,13 @@ DirectoryLength Version47DirectoryLength(std::span<const char> head, std::uint64
         other.offset < static_cast<std::int64_t>(kLongDirectoryEnd)) {
       return DirectoryLength::Seventeen;
     }
-    if (last.length > 0 && last.offset < other.offset + other.length && other.offset < last.offset + last.length) {
+    if (last.length > 0 && last.offset < other.End() && other.offset < last.End()) {
       return DirectoryLength::Seventeen;
     }
   }
   if (last.length == 0) return DirectoryLength::SeventeenOrEighteen;
   if (last.offset < static_cast<std::int64_t>(kLongDirectoryEnd) ||
-      static_cast<std::uint64_t>(last.offset + last.length) > file_size) {
+      static_cast<std::uint64_t>(last.End()) > file_size) {
     return DirectoryLength::Seventeen;
   }
   return DirectoryLength::Eighteen;
@@ -140,13 +121,14 @@ std::string FirstDamage(const MapHeader& header, int lump_count, std::span<const
     return "the file (" + std::to_string(file_size) + " bytes) ends inside the version number (" +
            std::to_string(kVersionEnd) + " bytes)";
   }
-  const std::uint64_t header_size = kVersionEnd + static_cast<std::uint64_t>(lump_count) * kEntrySize;
+  const std::uint64_t header_size = LumpDirectoryEnd(lump_count);
   if (file_size < header_size) {
     return "the file (" + std::to_string(file_size) + " bytes) ends inside the header (" + std::to_string(header_size) +
            " bytes)";
   }
   for (int lump = 0; lump < lump_count; ++lump) {
-    const auto [offset, length] = LumpAt(head, lump);
+    const Lump entry = LumpAt(head, lump);
+    const auto [offset, length] = entry;
     const std::string name = "lump " + std::to_string(lump) + " (" + std::string(LumpName(header, lump)) + ")";
     if (length < 0) return name + " has a negative length (" + std::to_string(length) + ")";
     // An empty lump holds nothing, and compilers leave its offset anywhere.
@@ -155,7 +137,7 @@ std::string FirstDamage(const MapHeader& header, int lump_count, std::span<const
       return name + " starts at byte " + std::to_string(offset) + ", inside the header (" +
              std::to_string(header_size) + " bytes)";
     }
-    const auto end = static_cast<std::uint64_t>(offset + length);
+    const auto end = static_cast<std::uint64_t>(entry.End());
     if (end > file_size) {
       return name + " ends at byte " + std::to_string(end) + ", past the end of the file (" +
              std::to_string(file_size) + " bytes)";
@@ -175,7 +157,7 @@ std::string CompilerOf(std::span<const char> head, int lump_count) {
     const Lump entry = LumpAt(head, lump);
     if (entry.length > 0) data_start = std::min(data_start, entry.offset);
   }
-  const std::size_t directory_end = kVersionEnd + static_cast<std::size_t>(lump_count) * kEntrySize;
+  const auto directory_end = static_cast<std::size_t>(LumpDirectoryEnd(lump_count));
   const auto end =
       static_cast<std::size_t>(std::clamp<std::int64_t>(data_start, 0, static_cast<std::int64_t>(kMapHeadSize)));
   std::string_view text = TextAt(head, directory_end, end);
@@ -194,7 +176,7 @@ void ReadDirectory(MapHeader& header, std::span<const char> head, std::uint64_t 
     header.maybe_empty_18th_lump = length == DirectoryLength::SeventeenOrEighteen;
   }
   header.damage = FirstDamage(header, lump_count, head, file_size);
-  if (file_size >= kVersionEnd + static_cast<std::uint64_t>(lump_count) * kEntrySize) {
+  if (file_size >= LumpDirectoryEnd(lump_count)) {
     header.lump_count = lump_count;
     header.compiler = CompilerOf(head, lump_count);
   }
@@ -208,7 +190,7 @@ MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size) {
   if (head.size() < 4) return header;
   if (const auto format = FormatOfMagic({head.data(), 4})) {
     header.format = *format;
-    if (head.size() >= kVersionEnd) header.version = Int32At(head, 4);
+    if (head.size() >= kVersionEnd) header.version = Int32At(head, kVersionOffset);
     ReadDirectory(header, head, file_size);
   } else if (const std::int64_t version = Int32At(head, 0); version == 29 || version == 30) {
     header.format = MapFormat::NoMagic;
@@ -226,17 +208,8 @@ MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size) {
   return header;
 }
 
-MapHeader ReadMapHeader(const platform::FileLocation& map) {
-  platform::OpenFile file(map, platform::FileAccess::ReadOnly);
-  std::array<char, kMapHeadSize> head{};
-  const std::uint64_t size = file.Size();
-  const std::size_t length = file.ReadAt(head, 0);
-  file.Close();
-  return ParseMapHeader(std::span<const char>(head.data(), length), size);
-}
-
 bool IsUpgradedVersion46(const MapHeader& header) {
   return IsIbsp(header, 47) && header.lump_count == 17 && header.damage.empty();
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::bsp

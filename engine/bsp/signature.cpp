@@ -1,6 +1,6 @@
-#include "engine/signature.h"
+#include "engine/bsp/signature.h"
 
-namespace zarnik {
+namespace zarnik::bsp {
 
 MapSignature ClassifySignature(std::string_view head) {
   if (head == OldSignature) return MapSignature::Version46;
@@ -8,4 +8,4 @@ MapSignature ClassifySignature(std::string_view head) {
   return MapSignature::Other;
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::bsp

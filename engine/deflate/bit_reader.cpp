@@ -5,7 +5,7 @@
 #include "bit_writer.h"
 #include "deflate_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
@@ -50,4 +50,4 @@ void BitReader::Skip(unsigned count) {
   position_ += count;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -4,16 +4,13 @@
 // source in chunks so that a stream of any length takes little memory.
 
 #include <cstdint>
-#include <functional>
-#include <span>
 #include <vector>
 
-namespace zarnik::zip {
+#include "engine/deflate/stream_source.h"
+
+namespace zarnik::deflate {
 
 class BitWriter;
-
-// Reads the stream's bytes from `offset` on; fewer than asked only at its end.
-using StreamSource = std::function<std::size_t(std::span<char> buffer, std::uint64_t offset)>;
 
 class BitReader {
  public:
@@ -59,4 +56,4 @@ class BitReader {
   BitWriter* tap_ = nullptr;
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 class BitWriter {
  public:
@@ -50,4 +50,4 @@ class BitWriter {
   unsigned held_ = 0;
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -6,7 +6,7 @@
 
 #include "deflate_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 constexpr std::uint32_t kStoredHeader = 0 << 1;  // not final, kind 0
@@ -51,12 +51,12 @@ std::vector<LengthStep> LengthSteps(std::span<const std::uint8_t> lengths, const
 // A dynamic header for the block's code lengths. Its code length code is
 // the one the block had, with a code added for any length it now needs.
 void WriteDynamicHeader(const DeflateBlock& block, BitWriter& out) {
-  std::size_t literal_count = 257;
+  std::size_t literal_count = kFirstLengthSymbol;
   for (std::size_t symbol = 0; symbol < kLiteralSymbols; ++symbol) {
     if (block.literal_lengths[symbol] != 0) literal_count = std::max(literal_count, symbol + 1);
   }
   literal_count = std::max(literal_count, block.literal_count);
-  if (literal_count > 286) throw DeflateError("a block needs a literal code that deflate does not have");
+  if (literal_count > kMaxLiteralCount) throw DeflateError("a block needs a literal code that deflate does not have");
   const std::size_t distance_count = block.distance_count;
 
   std::vector<std::uint8_t> lengths(block.literal_lengths.begin(),
@@ -75,7 +75,7 @@ void WriteDynamicHeader(const DeflateBlock& block, BitWriter& out) {
   std::size_t code_length_count = kCodeLengthSymbols;
   while (code_length_count > 4 && code[kCodeLengthOrder[code_length_count - 1]] == 0) --code_length_count;
 
-  out.Put(static_cast<std::uint32_t>(literal_count - 257), 5);
+  out.Put(static_cast<std::uint32_t>(literal_count - kFirstLengthSymbol), 5);
   out.Put(static_cast<std::uint32_t>(distance_count - 1), 5);
   out.Put(static_cast<std::uint32_t>(code_length_count - 4), 4);
   for (std::size_t i = 0; i < code_length_count; ++i) out.Put(code[kCodeLengthOrder[i]], 3);
@@ -102,7 +102,7 @@ const DeflateBlock& OddEmptyBlock() {
   static const DeflateBlock block = [] {
     DeflateBlock empty;
     empty.kind = BlockKind::Dynamic;
-    empty.literal_count = 257;
+    empty.literal_count = kFirstLengthSymbol;
     empty.distance_count = 2;
     empty.literal_lengths[0] = 1;
     empty.literal_lengths[1] = 2;
@@ -126,7 +126,7 @@ TokenWriter::TokenWriter(const DeflateBlock& block) : block_(block) {
 
 bool TokenWriter::CanWrite(const Token& token) const {
   if (token.distance == 0) return block_.literal_lengths[token.length] != 0;
-  return block_.literal_lengths[257 + LengthSymbol(token.length)] != 0 &&
+  return block_.literal_lengths[kFirstLengthSymbol + LengthSymbol(token.length)] != 0 &&
          block_.distance_lengths[DistanceSymbol(token.distance)] != 0;
 }
 
@@ -134,7 +134,7 @@ unsigned TokenWriter::Cost(const Token& token) const {
   if (token.distance == 0) return block_.literal_lengths[token.length];
   const unsigned length_symbol = LengthSymbol(token.length);
   const unsigned distance_symbol = DistanceSymbol(token.distance);
-  return block_.literal_lengths[257 + length_symbol] + kLengthExtra[length_symbol] +
+  return block_.literal_lengths[kFirstLengthSymbol + length_symbol] + kLengthExtra[length_symbol] +
          block_.distance_lengths[distance_symbol] + kDistanceExtra[distance_symbol];
 }
 
@@ -145,7 +145,8 @@ void TokenWriter::Write(const Token& token, BitWriter& out) const {
     return;
   }
   const unsigned length_symbol = LengthSymbol(token.length);
-  out.Put(literal_codes_[257 + length_symbol], block_.literal_lengths[257 + length_symbol]);
+  out.Put(literal_codes_[kFirstLengthSymbol + length_symbol],
+          block_.literal_lengths[kFirstLengthSymbol + length_symbol]);
   out.Put(token.length - kLengthBase[length_symbol], kLengthExtra[length_symbol]);
   const unsigned distance_symbol = DistanceSymbol(token.distance);
   out.Put(distance_codes_[distance_symbol], block_.distance_lengths[distance_symbol]);
@@ -193,4 +194,4 @@ void WriteEmptyBlocks(unsigned remainder, BitWriter& out) {
   if (gap() != 0) throw std::logic_error("empty blocks did not reach the bit remainder");
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -10,7 +10,7 @@
 #include "bit_writer.h"
 #include "deflate_blocks.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 // Writes tokens with the codes of one block.
 class TokenWriter {
@@ -43,4 +43,4 @@ void WriteBlock(const DeflateBlock& block, std::string_view stored, bool new_hea
 // parity.
 void WriteEmptyBlocks(unsigned remainder, BitWriter& out);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -9,11 +9,11 @@
 #include "block_encoder.h"
 #include "deflate_blocks.h"
 #include "deflate_error.h"
+#include "token_change.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
-constexpr std::size_t kMaxMatch = 258;
 // How many tokens past the changed ones may be split to even the length out.
 constexpr std::size_t kEvenOutTokens = 4096;
 constexpr std::size_t kLiteralsAtMost = 16;  // a match written as literals instead
@@ -75,7 +75,7 @@ std::vector<Alternative> AlternativesFor(const Token& token, std::uint64_t at, c
     if (!slot || alternative.delta < slot->delta) slot = alternative;
   };
   const int cost = static_cast<int>(writer.Cost(token));
-  for (unsigned split = 3; split + 3 <= token.length; ++split) {
+  for (unsigned split = kMinMatch; split + kMinMatch <= token.length; ++split) {
     const Token head{static_cast<std::uint16_t>(split), token.distance};
     const Token tail{static_cast<std::uint16_t>(token.length - split), token.distance};
     if (!writer.CanWrite(head) || !writer.CanWrite(tail)) continue;
@@ -260,4 +260,4 @@ std::optional<NewHead> PatchBlocks(const StreamSource& source, std::uint64_t com
   return head;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -5,7 +5,7 @@
 
 #include "new_head.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 // The quick way: in the blocks up to a window past the byte, only the
 // tokens that write or copy the byte are written again, in their block's
@@ -18,4 +18,4 @@ namespace zarnik::zip {
 // out; the head's blocks are then written again whole.
 std::optional<NewHead> PatchBlocks(const StreamSource& source, std::uint64_t compressed_size, ByteChange change);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

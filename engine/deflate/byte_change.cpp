@@ -1,4 +1,4 @@
-#include "byte_change.h"
+#include "token_change.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 
 #include "deflate_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 class Rewriter {
@@ -23,7 +23,7 @@ class Rewriter {
   // The bytes from `from` to `to` as one match at `distance` where they are
   // at least 3, else as literals.
   void Copy(std::uint64_t from, std::uint64_t to, std::uint16_t distance) {
-    if (to - from >= 3) {
+    if (to - from >= kMinMatch) {
       out_.push_back({static_cast<std::uint16_t>(to - from), distance});
       return;
     }
@@ -108,7 +108,8 @@ bool ApplyByteChange(DeflateBlock& block, std::string_view content, ByteChange c
 
   if (block.kind == BlockKind::Fixed) return false;
   std::array<std::uint32_t, kLiteralSymbols> uses{};
-  for (const Token& token : block.tokens) ++uses[token.distance == 0 ? token.length : 257 + LengthSymbol(token.length)];
+  for (const Token& token : block.tokens)
+    ++uses[token.distance == 0 ? token.length : kFirstLengthSymbol + LengthSymbol(token.length)];
   ++uses[kEndOfBlock];
   bool changed = false;
   for (std::size_t symbol = 0; symbol < kLiteralSymbols; ++symbol) {
@@ -129,4 +130,4 @@ std::uint32_t CrcAfterByteChange(std::uint32_t crc, std::uint64_t size, std::uin
   return static_cast<std::uint32_t>(crc ^ crc32_combine_op(difference, 0, ShiftPast(size - offset - 1)));
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -2,14 +2,12 @@
 
 #include "deflate_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 constexpr unsigned kStoredKind = 0;
 constexpr unsigned kFixedKind = 1;
 constexpr unsigned kDynamicKind = 2;
-constexpr std::size_t kMaxLiteralCount = 286;
-constexpr std::size_t kMaxDistanceCount = 30;
 
 // Copies the bits read while it lives into `header`.
 class HeaderTap {
@@ -82,7 +80,7 @@ void BlockDecoder::ReadStored() {
 
 void BlockDecoder::ReadDynamicHeader(DeflateBlock& block) {
   const HeaderTap tap(reader_, block.header);
-  block.literal_count = reader_.Read(5) + 257;
+  block.literal_count = reader_.Read(5) + kFirstLengthSymbol;
   block.distance_count = reader_.Read(5) + 1;
   const std::size_t code_length_count = reader_.Read(4) + 4;
   if (block.literal_count > kMaxLiteralCount || block.distance_count > kMaxDistanceCount) {
@@ -130,14 +128,14 @@ void BlockDecoder::ReadDynamicHeader(DeflateBlock& block) {
 
 bool BlockDecoder::NextToken(DeflateBlock& block) {
   const unsigned symbol = literals_.Decode(reader_);
-  if (symbol < 256) {
+  if (symbol < kEndOfBlock) {
     Grow(1);
     content_.push_back(static_cast<char>(symbol));
     block.tokens.push_back({static_cast<std::uint16_t>(symbol), 0});
     return true;
   }
   if (symbol == kEndOfBlock) return false;
-  const unsigned length_symbol = symbol - 257;
+  const unsigned length_symbol = symbol - kFirstLengthSymbol;
   if (length_symbol >= kLengthBase.size()) throw DeflateError("a block has an undefined length code");
   const unsigned length = kLengthBase[length_symbol] + reader_.Read(kLengthExtra[length_symbol]);
   const unsigned distance_symbol = distances_.Decode(reader_);
@@ -156,4 +154,4 @@ bool BlockDecoder::NextToken(DeflateBlock& block) {
   return true;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

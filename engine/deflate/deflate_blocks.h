@@ -13,7 +13,7 @@
 #include "deflate_codes.h"
 #include "huffman_decoder.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 // A literal byte (distance 0, the byte in `length`) or a match.
 struct Token {
@@ -74,4 +74,4 @@ class BlockDecoder {
   std::string content_;
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 const LiteralLengths& FixedLiteralLengths() {
   static const LiteralLengths lengths = [] {
@@ -115,4 +115,4 @@ bool AddSymbol(std::span<std::uint8_t> lengths, std::span<const std::uint32_t> u
   return true;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 // A deflate stream that the splice cannot take apart: invalid, cut short, or
 // made in a way it does not rewrite. The caller recompresses instead, and
@@ -19,4 +19,4 @@ class DeflateLimitError : public DeflateError {
   using DeflateError::DeflateError;
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -3,8 +3,9 @@
 #include "block_encoder.h"
 #include "deflate_blocks.h"
 #include "deflate_error.h"
+#include "token_change.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 // The most content decoded before the splice point. Compressors end their
@@ -49,4 +50,4 @@ std::variant<NewHead, SpliceFallback> RewriteHeadBlocks(const StreamSource& sour
   return head;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <variant>
 
+#include "engine/deflate/stream_splice.h"
 #include "new_head.h"
-#include "stream_splice.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 // Decodes the original's blocks up to its first block boundary a window
 // past the byte and writes them all again with the byte changed, padded
@@ -14,4 +14,4 @@ namespace zarnik::zip {
 std::variant<NewHead, SpliceFallback> RewriteHeadBlocks(const StreamSource& source, std::uint64_t compressed_size,
                                                         ByteChange change);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

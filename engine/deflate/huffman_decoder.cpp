@@ -5,7 +5,7 @@
 #include "deflate_codes.h"
 #include "deflate_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 void HuffmanDecoder::throw_invalid() { throw DeflateError("the stream has a code its table does not define"); }
 
@@ -38,4 +38,4 @@ void HuffmanDecoder::Build(std::span<const std::uint8_t> lengths, bool allow_sin
   }
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

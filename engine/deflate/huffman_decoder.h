@@ -9,7 +9,7 @@
 
 #include "bit_reader.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 class HuffmanDecoder {
  public:
@@ -34,4 +34,4 @@ class HuffmanDecoder {
   unsigned bits_ = 0;
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

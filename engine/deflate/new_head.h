@@ -10,9 +10,9 @@
 
 #include "bit_reader.h"
 #include "bit_writer.h"
-#include "byte_change.h"
+#include "engine/deflate/byte_change.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 struct NewHead {
   BitWriter bits;             // leaves the same remainder over whole bytes as `end_bit`
@@ -24,4 +24,4 @@ struct NewHead {
   unsigned char old_value = 0;  // the byte's value in the original
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -1,4 +1,4 @@
-#include "splice_check.h"
+#include "engine/deflate/splice_check.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 constexpr std::size_t kInputSize = 64 * 1024;
@@ -111,4 +111,4 @@ bool SpliceDecodesRight(const StreamSource& original, std::uint64_t original_siz
   }
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

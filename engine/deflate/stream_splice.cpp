@@ -1,13 +1,14 @@
-#include "stream_splice.h"
+#include "engine/deflate/stream_splice.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "block_patch.h"
+#include "deflate_codes.h"
+#include "engine/deflate/splice_check.h"
 #include "head_rewrite.h"
-#include "splice_check.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 namespace {
 
 // The new stream as it will be written: the head, then the original's
@@ -63,4 +64,4 @@ std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource&
   return spliced;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -1,10 +1,10 @@
-#include "engine/file_error.h"
+#include "engine/os/file_error.h"
 
 #include <utility>
 
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 
-namespace zarnik {
+namespace zarnik::os {
 
 FileError::FileError(std::filesystem::path path, std::error_code reason)
     : std::system_error(reason, PathText(path)), path_(std::move(path)) {}
@@ -40,4 +40,4 @@ const std::error_category& ZarnikErrorCategory() noexcept {
 
 std::error_code make_error_code(ZarnikError error) noexcept { return {static_cast<int>(error), ZarnikErrorCategory()}; }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -1,10 +1,10 @@
-#include "engine/file_place_windows.h"
+#include "engine/os/file_place_windows.h"
 
 #include <windows.h>
 
 #include <vector>
 
-namespace zarnik::windows_path {
+namespace zarnik::os::windows_path {
 
 std::optional<FilePlace> PlaceOf(void* handle) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -23,4 +23,4 @@ bool SameNameAnyCase(std::wstring_view a, std::wstring_view b) {
                                                         static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-}  // namespace zarnik::windows_path
+}  // namespace zarnik::os::windows_path

@@ -4,12 +4,12 @@
 // POSIX systems: owner and group, mode (the setuid, setgid and sticky bits
 // too), ACLs, extended attributes of every namespace this user can read,
 // and the file attributes that chattr sets. Each step takes the two open
-// descriptors and throws ArchiveError naming `shown` and what cannot be
+// descriptors and throws ReplaceError naming `shown` and what cannot be
 // kept.
 
 #include <filesystem>
 
-namespace zarnik {
+namespace zarnik::os {
 
 // Before anything is written: the owner and group first (a change of owner
 // drops setuid bits and capabilities, so those come after it), then the
@@ -20,4 +20,4 @@ void KeepOwnerAndFileAttributes(int original, int copy, const std::filesystem::p
 // once the data is written, which drops setuid bits and file capabilities.
 void KeepModeAndExtendedAttributes(int original, int copy, const std::filesystem::path& shown);
 
-}  // namespace zarnik
+}  // namespace zarnik::os

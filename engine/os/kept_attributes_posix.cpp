@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/zip/archive_error.h"
+#include "engine/os/replace_error.h"
 #include "kept_attributes.h"
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ constexpr int kCopiedFlags = (FS_FL_USER_MODIFIABLE & ~(FS_IMMUTABLE_FL | FS_APP
 
 std::string Reason(int error) { return std::system_category().message(error); }
 
-[[noreturn]] void Refuse(const fs::path& shown, const std::string& what) { throw zip::ArchiveError(shown, {}, what); }
+[[noreturn]] void Refuse(const fs::path& shown, const std::string& what) { throw ReplaceError(shown, what); }
 
 struct stat StatOf(int descriptor, const fs::path& shown) {
   struct stat info {};
@@ -149,4 +149,4 @@ void KeepModeAndExtendedAttributes(int original, int copy, const fs::path& shown
   }
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

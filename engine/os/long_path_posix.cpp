@@ -1,4 +1,4 @@
-#include "engine/long_path_posix.h"
+#include "engine/os/long_path_posix.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-namespace zarnik::platform {
+namespace zarnik::os {
 
 int OpenAnyLength(const std::filesystem::path& path, int flags) {
   const std::string& text = path.native();
@@ -81,4 +81,4 @@ int StatAnyLength(const std::filesystem::path& path, struct stat* info) {
   return result;
 }
 
-}  // namespace zarnik::platform
+}  // namespace zarnik::os

@@ -1,6 +1,6 @@
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 
-namespace zarnik {
+namespace zarnik::os {
 
 std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
@@ -11,4 +11,4 @@ std::filesystem::path PathFromText(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

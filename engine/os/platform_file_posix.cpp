@@ -9,11 +9,11 @@
 #include <thread>
 #include <utility>
 
-#include "engine/file_error.h"
-#include "engine/long_path_posix.h"
-#include "engine/platform_file.h"
+#include "engine/os/file_error.h"
+#include "engine/os/long_path_posix.h"
+#include "engine/os/platform_file.h"
 
-namespace zarnik::platform {
+namespace zarnik::os {
 namespace {
 
 constexpr int kClosed = -1;
@@ -186,4 +186,4 @@ bool IsWriteRefusal(std::error_code reason) noexcept {
   return value == EACCES || value == EPERM || value == EROFS || value == ETXTBSY;
 }
 
-}  // namespace zarnik::platform
+}  // namespace zarnik::os

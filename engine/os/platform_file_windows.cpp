@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/file_error.h"
-#include "engine/file_place_windows.h"
-#include "engine/platform_file.h"
-#include "engine/windows_error.h"
-#include "engine/windows_path.h"
+#include "engine/os/file_error.h"
+#include "engine/os/file_place_windows.h"
+#include "engine/os/platform_file.h"
+#include "engine/os/windows_error.h"
+#include "engine/os/windows_path.h"
 
-namespace zarnik::platform {
+namespace zarnik::os {
 namespace {
 
 using windows_path::FilePlace;
@@ -246,4 +246,4 @@ bool IsWriteRefusal(std::error_code reason) noexcept {
   return value == ERROR_ACCESS_DENIED || value == ERROR_WRITE_PROTECT || value == ERROR_FILE_READ_ONLY;
 }
 
-}  // namespace zarnik::platform
+}  // namespace zarnik::os

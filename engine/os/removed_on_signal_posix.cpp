@@ -1,4 +1,4 @@
-#include "removed_on_signal.h"
+#include "engine/os/removed_on_signal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
@@ -87,4 +87,4 @@ void RemovedOnSignal::Hold() {
   g_pending = nullptr;
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

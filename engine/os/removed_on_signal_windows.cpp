@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "removed_on_signal.h"
+#include "engine/os/removed_on_signal.h"
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 // Shared with the handler, which the system runs on a thread of its own at
@@ -143,4 +143,4 @@ void RemovedOnSignal::Hold() {
   WaitForTheEnd(event_thread);
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -9,13 +9,13 @@
 #include <string>
 #include <system_error>
 
-#include "engine/file_error.h"
-#include "engine/long_path_posix.h"
-#include "engine/zip/archive_error.h"
+#include "engine/os/file_error.h"
+#include "engine/os/long_path_posix.h"
+#include "engine/os/replace_error.h"
+#include "engine/os/replacement_file.h"
 #include "kept_attributes.h"
-#include "replacement_file.h"
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,7 +63,7 @@ int FolderHolding(const fs::path& target, int original, const fs::path& shown, f
   fs::path where = target;
   for (int look = 0;; ++look) {
     // Read access, so that the folder can be flushed after the rename.
-    const int folder = platform::OpenAnyLength(FolderOf(where), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = os::OpenAnyLength(FolderOf(where), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) Fail(FolderOf(where), errno);
     struct stat named {};
     const bool found = ::fstatat(folder, where.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
@@ -73,8 +73,8 @@ int FolderHolding(const fs::path& target, int original, const fs::path& shown, f
     }
     ::close(folder);
     if (look > 0 || !found || !S_ISLNK(named.st_mode)) {
-      throw zip::ArchiveError(
-          shown, {}, "it or its folder was moved or replaced while it was being upgraded; it is left as it is");
+      throw ReplaceError(shown,
+                         "it or its folder was moved or replaced while it was being upgraded; it is left as it is");
     }
     where = NameOfOpenFile(original, shown);
   }
@@ -87,11 +87,10 @@ void RefuseUnrenamableFolder(int folder, const fs::path& shown) {
   int flags = 0;
   if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return;  // a file system without such attributes
   if ((flags & FS_APPEND_FL) != 0) {
-    throw zip::ArchiveError(shown, {},
-                            "its folder is append-only (as lsattr shows it), so no new version can take its place");
+    throw ReplaceError(shown, "its folder is append-only (as lsattr shows it), so no new version can take its place");
   }
   if ((flags & FS_IMMUTABLE_FL) != 0) {
-    throw zip::ArchiveError(shown, {}, "its folder is immutable (as lsattr shows it), so nothing in it can change");
+    throw ReplaceError(shown, "its folder is immutable (as lsattr shows it), so nothing in it can change");
   }
 }
 
@@ -104,9 +103,8 @@ void RefuseUnrenamableFolder(int folder, const fs::path& shown) {
 // remove it.
 std::string TemporaryName(const struct stat& original, const fs::path& shown) {
   if (original.st_nlink > 1) {
-    throw zip::ArchiveError(shown, {},
-                            "it has " + std::to_string(original.st_nlink) +
-                                " names (hard links), and a rewrite would leave the others with the old archive");
+    throw ReplaceError(shown, "it has " + std::to_string(original.st_nlink) +
+                                  " names (hard links), and a rewrite would leave the others with the old archive");
   }
   char number[2 * sizeof original.st_ino];
   const auto end = std::to_chars(number, number + sizeof number, original.st_ino, 16).ptr;
@@ -128,7 +126,7 @@ const char* NotALeftover(const struct stat& found, const struct stat& original) 
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& original, const LeftoverRemoved& removed)
+ReplacementFile::ReplacementFile(const fs::path& target, os::OpenFile& original, const LeftoverRemoved& removed)
     : shown_(target) {
   const struct stat file = StatOf(original.descriptor(), shown_);
   temporary_name_ = TemporaryName(file, shown_);
@@ -182,7 +180,7 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
     }
     removal_.reset();
     ::close(folder_);
-    throw zip::ArchiveError(shown_, {}, why);
+    throw ReplaceError(shown_, why);
   }
   try {
     KeepOwnerAndFileAttributes(original.descriptor(), file_->descriptor(), shown_);
@@ -212,18 +210,17 @@ void ReplacementFile::Abandon() {
   ::close(folder_);
 }
 
-void ReplacementFile::Replace(platform::OpenFile& original, const platform::FileStamp& when_read) {
+void ReplacementFile::Replace(os::OpenFile& original, const os::FileStamp& when_read) {
   KeepModeAndExtendedAttributes(original.descriptor(), file_->descriptor(), shown_);
   file_->Flush();
   // Another program that wrote to the archive while it was read would lose
   // its change to the rename.
   if (original.Stamp() != when_read) {
-    throw zip::ArchiveError(shown_, {}, "changed while it was being upgraded; it is left as it is");
+    throw ReplaceError(shown_, "changed while it was being upgraded; it is left as it is");
   }
   if (!Names(folder_, temporary_name_, *made_)) {
-    throw zip::ArchiveError(shown_, {},
-                            "its new version's name " + temporary_name_ +
-                                " was taken by another file while it was written; it is left as it is");
+    throw ReplaceError(shown_, "its new version's name " + temporary_name_ +
+                                   " was taken by another file while it was written; it is left as it is");
   }
   // Closed before the rename, so that a failing close (which some file
   // systems report a failed write by) stops it.
@@ -233,13 +230,13 @@ void ReplacementFile::Replace(platform::OpenFile& original, const platform::File
   if (!Names(folder_, target_name_, *made_)) {
     // What was renamed is not the file written: the name was swapped in the
     // moment before the rename.
-    throw zip::ArchiveError(shown_, {},
-                            "another file was swapped in for its new version as it was put in its place; "
-                            "its name no longer names the archive");
+    throw ReplaceError(shown_,
+                       "another file was swapped in for its new version as it was put in its place; "
+                       "its name no longer names the archive");
   }
   replaced_ = true;
   original.Close();
   if (::fsync(folder_) != 0) Fail(FolderOf(temporary_), errno);
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -7,15 +7,15 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/file_error.h"
-#include "engine/file_place_windows.h"
-#include "engine/path_text.h"
-#include "engine/windows_error.h"
-#include "engine/windows_path.h"
-#include "engine/zip/archive_error.h"
-#include "replacement_file.h"
+#include "engine/os/file_error.h"
+#include "engine/os/file_place_windows.h"
+#include "engine/os/path_text.h"
+#include "engine/os/replace_error.h"
+#include "engine/os/replacement_file.h"
+#include "engine/os/windows_error.h"
+#include "engine/os/windows_path.h"
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,14 +192,12 @@ std::optional<std::string> OtherThanALeftover(HANDLE found, const fs::path& name
 void RemoveLeftover(const std::wstring& name, HANDLE original, const fs::path& temporary, const fs::path& shown) {
   const std::string named = PathText(temporary.filename());
   const auto cannot_remove = [&](std::error_code reason) {
-    return zip::ArchiveError(shown, {},
-                             "a file an earlier run left beside it, " + named + ", cannot be removed (" +
-                                 reason.message() + "); remove it and try again");
+    return ReplaceError(shown, "a file an earlier run left beside it, " + named + ", cannot be removed (" +
+                                   reason.message() + "); remove it and try again");
   };
   const auto taken_by = [&](const std::string& what) {
-    return zip::ArchiveError(shown, {},
-                             "the name " + named + " beside it, which its rewrite needs, is taken by " + what +
-                                 " that this program did not leave; move it away and try again");
+    return ReplaceError(shown, "the name " + named + " beside it, which its rewrite needs, is taken by " + what +
+                                   " that this program did not leave; move it away and try again");
   };
   const Handle found = OpenName(name, DELETE | FILE_READ_ATTRIBUTES);
   if (!found.valid()) {
@@ -216,13 +214,12 @@ void RemoveLeftover(const std::wstring& name, HANDLE original, const fs::path& t
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& original, const LeftoverRemoved& removed)
+ReplacementFile::ReplacementFile(const fs::path& target, os::OpenFile& original, const LeftoverRemoved& removed)
     : shown_(target), target_(FileOf(target, original.handle())) {
   const BY_HANDLE_FILE_INFORMATION info = InformationOf(original.handle(), shown_);
   if (info.nNumberOfLinks > 1) {
-    throw zip::ArchiveError(shown_, {},
-                            "it has " + std::to_string(info.nNumberOfLinks) +
-                                " names (hard links), and a rewrite would leave the others with the old archive");
+    throw ReplaceError(shown_, "it has " + std::to_string(info.nNumberOfLinks) +
+                                   " names (hard links), and a rewrite would leave the others with the old archive");
   }
   // Beside the target, so that the replacement stays within one volume. A
   // short name that says which file it replaces, by its number: only a run
@@ -246,11 +243,10 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
   }
   if (made == INVALID_HANDLE_VALUE) {
     const DWORD reason = ::GetLastError();
-    throw zip::ArchiveError(shown_, {},
-                            "no new file can be made beside it: " +
-                                (was_taken && reason == ERROR_FILE_EXISTS
-                                     ? PathText(temporary_.filename()) + " is there again as soon as it is removed"
-                                     : WindowsError(reason).message()));
+    throw ReplaceError(shown_, "no new file can be made beside it: " +
+                                   (was_taken && reason == ERROR_FILE_EXISTS
+                                        ? PathText(temporary_.filename()) + " is there again as soon as it is removed"
+                                        : WindowsError(reason).message()));
   }
   // Kept open from here until it replaces the target, so that it is never
   // looked up by its name again.
@@ -258,9 +254,9 @@ ReplacementFile::ReplacementFile(const fs::path& target, platform::OpenFile& ori
   try {
     // Made beside the target only if the folder still holds it by its name.
     if (!Names(Long(target_), IdentityOf(info), shown_)) {
-      throw zip::ArchiveError(shown_, {},
-                              "it or its folder was moved or replaced while it was being upgraded; it is left as "
-                              "it is");
+      throw ReplaceError(shown_,
+                         "it or its folder was moved or replaced while it was being upgraded; it is left as "
+                         "it is");
     }
   } catch (...) {
     Abandon();
@@ -281,7 +277,7 @@ void ReplacementFile::Abandon() {
   file_.reset();
 }
 
-void ReplacementFile::Replace(platform::OpenFile& original, const platform::FileStamp& when_read) {
+void ReplacementFile::Replace(os::OpenFile& original, const os::FileStamp& when_read) {
   const HANDLE handle = file_->handle();
   // The new archive takes the old one's attributes, and so loses the hidden
   // mark of its temporary name unless the old one has it too. A zero would
@@ -295,15 +291,14 @@ void ReplacementFile::Replace(platform::OpenFile& original, const platform::File
   file_->Flush();
 
   if (original.Stamp() != when_read) {
-    throw zip::ArchiveError(shown_, {}, "changed while it was being upgraded; it is left as it is");
+    throw ReplaceError(shown_, "changed while it was being upgraded; it is left as it is");
   }
   const FileIdentity made = IdentityOf(InformationOf(handle, shown_));
   const std::wstring temporary = Long(temporary_);
   const std::wstring target = Long(target_);
   if (!Names(temporary, made, shown_)) {
-    throw zip::ArchiveError(shown_, {},
-                            "its new version's name " + PathText(temporary_.filename()) +
-                                " was taken by another file while it was written; it is left as it is");
+    throw ReplaceError(shown_, "its new version's name " + PathText(temporary_.filename()) +
+                                   " was taken by another file while it was written; it is left as it is");
   }
 
   // ReplaceFileW opens the new file sharing nothing, and fails with a
@@ -329,20 +324,19 @@ void ReplacementFile::Replace(platform::OpenFile& original, const platform::File
     const Handle old = OpenName(target, 0);
     if (!old.valid() && ::GetLastError() == ERROR_FILE_NOT_FOUND && Names(temporary, made, shown_)) {
       replaced_ = true;
-      throw zip::ArchiveError(shown_, {},
-                              "Windows removed it but could not put its new version in its place (" + reason.message() +
-                                  "); the new version is " + PathText(temporary_.filename()) +
-                                  " beside it: rename that to " + PathText(target_.filename()));
+      throw ReplaceError(shown_, "Windows removed it but could not put its new version in its place (" +
+                                     reason.message() + "); the new version is " + PathText(temporary_.filename()) +
+                                     " beside it: rename that to " + PathText(target_.filename()));
     }
     RemoveIfNamed(temporary, made);
     throw FileError(shown_, reason);
   }
   replaced_ = true;
   if (!Names(target, made, shown_)) {
-    throw zip::ArchiveError(shown_, {},
-                            "another file was swapped in for its new version as it was put in its place; "
-                            "its name no longer names the archive");
+    throw ReplaceError(shown_,
+                       "another file was swapped in for its new version as it was put in its place; "
+                       "its name no longer names the archive");
   }
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -1,6 +1,6 @@
-#include "engine/utf8.h"
+#include "engine/os/utf8.h"
 
-namespace zarnik {
+namespace zarnik::os {
 
 Utf8Character DecodeUtf8(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
@@ -39,4 +39,4 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -1,11 +1,11 @@
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 
 #include <windows.h>
 
 #include <climits>
 #include <stdexcept>
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 int LengthOf(std::size_t size) {
@@ -54,4 +54,4 @@ std::string NameText(std::wstring_view wide) {
   return text + Narrow(wide.substr(run));
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -1,6 +1,6 @@
-#include "engine/windows_command_line.h"
+#include "engine/os/windows_command_line.h"
 
-namespace zarnik::windows_command_line {
+namespace zarnik::os::windows_command_line {
 
 std::wstring QuotedArgument(std::wstring_view argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) {
@@ -21,4 +21,4 @@ std::wstring QuotedArgument(std::wstring_view argument) {
   return quoted + L'"';
 }
 
-}  // namespace zarnik::windows_command_line
+}  // namespace zarnik::os::windows_command_line

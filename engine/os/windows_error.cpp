@@ -1,12 +1,12 @@
-#include "engine/windows_error.h"
+#include "engine/os/windows_error.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 
-namespace zarnik {
+namespace zarnik::os {
 namespace {
 
 class WindowsErrorCategoryImpl final : public std::error_category {
@@ -60,4 +60,4 @@ std::error_code WindowsError(unsigned long code) noexcept { return {static_cast<
 
 std::error_code LastWindowsError() noexcept { return WindowsError(::GetLastError()); }
 
-}  // namespace zarnik
+}  // namespace zarnik::os

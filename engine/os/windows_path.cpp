@@ -1,11 +1,11 @@
-#include "engine/windows_path.h"
+#include "engine/os/windows_path.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 
-namespace zarnik::windows_path {
+namespace zarnik::os::windows_path {
 namespace {
 
 bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -46,4 +46,4 @@ std::wstring LongFormOrAsGiven(const std::filesystem::path& path) {
   return full.empty() ? path.native() : full;
 }
 
-}  // namespace zarnik::windows_path
+}  // namespace zarnik::os::windows_path

@@ -1,14 +1,14 @@
-#include "engine/zip/archive_error.h"
+#include "engine/upgrade/archive_error.h"
 
 #include <utility>
 
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 namespace {
 
 std::string Describe(const std::filesystem::path& path, const std::string& entry, const std::string& reason) {
-  return PathText(path) + ": " + (entry.empty() ? "" : entry + ": ") + reason;
+  return os::PathText(path) + ": " + (entry.empty() ? "" : entry + ": ") + reason;
 }
 
 }  // namespace
@@ -19,4 +19,4 @@ ArchiveError::ArchiveError(std::filesystem::path path, std::string entry, std::s
       entry_(std::move(entry)),
       reason_(std::move(reason)) {}
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

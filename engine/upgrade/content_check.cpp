@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <numeric>
 
-#include "entry_content.h"
-#include "format_error.h"
+#include "engine/zip/entry_content.h"
+#include "engine/zip/zip_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 namespace {
 
 constexpr std::size_t kContentSize = 64 * 1024;
 // Each thread holds zlib's window and two buffers, some 200 KiB.
 constexpr unsigned kMostThreads = 8;
 
-void CheckWholeContent(platform::OpenFile& file, const ArchiveEntry& entry) {
-  EntryContent content(file, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+void CheckWholeContent(os::OpenFile& file, const zip::ArchiveEntry& entry) {
+  zip::EntryContent content(file, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
   std::vector<char> buffer(kContentSize);
   while (content.Read(buffer) > 0) {
   }
@@ -23,7 +23,7 @@ void CheckWholeContent(platform::OpenFile& file, const ArchiveEntry& entry) {
 
 }  // namespace
 
-WholeContentCheck::WholeContentCheck(platform::OpenFile& file, std::vector<const ArchiveEntry*> entries)
+WholeContentCheck::WholeContentCheck(os::OpenFile& file, std::vector<const zip::ArchiveEntry*> entries)
     : file_(file), entries_(std::move(entries)), order_(entries_.size()), failures_(entries_.size()) {
   // The largest first, so that no thread is left with a large one at the end.
   std::iota(order_.begin(), order_.end(), std::size_t{0});
@@ -40,27 +40,27 @@ void WholeContentCheck::CheckEntries() {
     const std::size_t i = order_[taken];
     try {
       CheckWholeContent(file_, *entries_[i]);
-    } catch (const FormatError& error) {
-      failures_[i] = std::make_exception_ptr(FormatError(error, entries_[i]->name));
+    } catch (const zip::FormatError& error) {
+      failures_[i] = std::make_exception_ptr(zip::FormatError(error, entries_[i]->name));
     } catch (...) {
       failures_[i] = std::current_exception();
     }
   }
 }
 
-std::vector<FormatError> WholeContentCheck::Finish() {
+std::vector<zip::FormatError> WholeContentCheck::Finish() {
   for (std::jthread& thread : threads_) thread.join();
   threads_.clear();
-  std::vector<FormatError> damaged;
+  std::vector<zip::FormatError> damaged;
   for (const std::exception_ptr& failure : failures_) {
     if (!failure) continue;
     try {
       std::rethrow_exception(failure);
-    } catch (const FormatError& error) {
+    } catch (const zip::FormatError& error) {
       damaged.push_back(error);
     }
   }
   return damaged;
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

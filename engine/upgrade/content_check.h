@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
-#include "archive_reader.h"
-#include "engine/platform_file.h"
-#include "format_error.h"
+#include "engine/os/platform_file.h"
+#include "engine/zip/archive_reader.h"
+#include "engine/zip/zip_error.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 
 class WholeContentCheck {
  public:
   // Starts inflating each of `entries` whole, on as many threads as the
   // machine runs at once (at most a few), largest first, never past the
   // size its header gives. `file` and the entries must outlive the check.
-  WholeContentCheck(platform::OpenFile& file, std::vector<const ArchiveEntry*> entries);
+  WholeContentCheck(os::OpenFile& file, std::vector<const zip::ArchiveEntry*> entries);
   ~WholeContentCheck() = default;  // waits for the threads, throwing nothing
   WholeContentCheck(const WholeContentCheck&) = delete;
   WholeContentCheck& operator=(const WholeContentCheck&) = delete;
@@ -30,17 +30,17 @@ class WholeContentCheck {
   // is corrupt, not the size its header says or not of its CRC-32 (a
   // FormatError naming it), in the order given. Throws the failure of the
   // first entry whose data cannot be read (a FileError).
-  std::vector<FormatError> Finish();
+  std::vector<zip::FormatError> Finish();
 
  private:
   void CheckEntries();
 
-  platform::OpenFile& file_;
-  std::vector<const ArchiveEntry*> entries_;
+  os::OpenFile& file_;
+  std::vector<const zip::ArchiveEntry*> entries_;
   std::vector<std::size_t> order_;  // indexes of entries_, largest first
   std::vector<std::exception_ptr> failures_;
   std::atomic<std::size_t> next_{0};
   std::vector<std::jthread> threads_;  // last, so that they end before the rest is destroyed
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

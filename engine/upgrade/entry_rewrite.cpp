@@ -1,16 +1,14 @@
 #include "entry_rewrite.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <variant>
 #include <vector>
 
-#include "deflater.h"
-#include "entry_content.h"
-#include "stream_splice.h"
+#include "engine/deflate/deflater.h"
+#include "engine/deflate/stream_splice.h"
+#include "engine/zip/entry_content.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 namespace {
 
 constexpr std::size_t kContentSize = 64 * 1024;
@@ -22,7 +20,7 @@ int LevelFor(std::uint16_t flags) {
     case 1: return 9;
     case 2: return 2;
     case 3: return 1;
-    default: return Z_DEFAULT_COMPRESSION;
+    default: return deflate::kDefaultLevel;
   }
 }
 
@@ -30,7 +28,8 @@ int LevelFor(std::uint16_t flags) {
 // to `write` in pieces; returns the byte's old value. Throws FormatError
 // unless the content matches the entry's CRC-32 and size.
 template <typename Write>
-unsigned char ChangeWholeContent(EntryContent& content, const ArchiveEntry& entry, ByteChange change, Write write) {
+unsigned char ChangeWholeContent(zip::EntryContent& content, const zip::ArchiveEntry& entry, deflate::ByteChange change,
+                                 Write write) {
   std::vector<char> buffer(kContentSize);
   unsigned char old_value = 0;
   std::uint64_t position = 0;
@@ -46,35 +45,31 @@ unsigned char ChangeWholeContent(EntryContent& content, const ArchiveEntry& entr
   return old_value;
 }
 
-RewrittenData RewriteStored(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                            ArchiveOutput& out) {
+RewrittenData RewriteStored(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
+                            zip::ArchiveOutput& out) {
   // Read rather than copied by the kernel, so that a damaged map is found
   // by its CRC-32 before the new archive is put in place.
-  EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+  zip::EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
   const unsigned char old_value =
       ChangeWholeContent(content, entry, change, [&](std::string_view bytes) { out.Append(bytes); });
-  return {{CrcAfterByteChange(entry.values.crc, entry.values.size, change.offset, old_value, change.value),
+  return {{deflate::CrcAfterByteChange(entry.values.crc, entry.values.size, change.offset, old_value, change.value),
            entry.values.size, entry.values.size, 0},
           std::nullopt};
 }
 
-RewrittenData Recompress(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change, ArchiveOutput& out) {
+RewrittenData Recompress(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
+                         zip::ArchiveOutput& out) {
   const std::uint64_t start = out.at();
-  EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
-  Deflater deflater(LevelFor(entry.flags), [&](std::string_view bytes) { out.Append(bytes); });
-  auto crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
-  ChangeWholeContent(content, entry, change, [&](std::string_view bytes) {
-    crc = static_cast<std::uint32_t>(
-        crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-    deflater.Write(bytes);
-  });
+  zip::EntryContent content(source, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+  deflate::Deflater deflater(LevelFor(entry.flags), [&](std::string_view bytes) { out.Append(bytes); });
+  ChangeWholeContent(content, entry, change, [&](std::string_view bytes) { deflater.Write(bytes); });
   deflater.Finish();
-  return {{crc, out.at() - start, entry.values.size, 0}, std::nullopt};
+  return {{deflater.crc(), out.at() - start, entry.values.size, 0}, std::nullopt};
 }
 
 }  // namespace
 
-StreamSource EntryData(platform::OpenFile& file, const ArchiveEntry& entry) {
+deflate::StreamSource EntryData(os::OpenFile& file, const zip::ArchiveEntry& entry) {
   return [&file, offset = entry.data_offset, size = entry.values.compressed_size](std::span<char> buffer,
                                                                                   std::uint64_t at) -> std::size_t {
     if (at >= size) return 0;
@@ -83,13 +78,13 @@ StreamSource EntryData(platform::OpenFile& file, const ArchiveEntry& entry) {
   };
 }
 
-RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                               ArchiveOutput& out) {
-  if (entry.method != kMethodDeflated) return RewriteStored(source, entry, change, out);
-  const StreamSource original = EntryData(source, entry);
+RewrittenData RewriteEntryData(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
+                               zip::ArchiveOutput& out) {
+  if (entry.method != zip::kMethodDeflated) return RewriteStored(source, entry, change, out);
+  const deflate::StreamSource original = EntryData(source, entry);
   const auto outcome =
-      SpliceByteChange(original, entry.values.compressed_size, entry.values.size, entry.values.crc, change);
-  const auto* spliced = std::get_if<SplicedStream>(&outcome);
+      deflate::SpliceByteChange(original, entry.values.compressed_size, entry.values.size, entry.values.crc, change);
+  const auto* spliced = std::get_if<deflate::SplicedStream>(&outcome);
   // A small map, or a stream the splice cannot change: written whole.
   if (spliced == nullptr) return Recompress(source, entry, change, out);
   out.Append(spliced->head);
@@ -97,4 +92,4 @@ RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& e
   return {{spliced->crc, spliced->compressed_size, entry.values.size, 0}, spliced->kept_content};
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <optional>
 
-#include "archive_output.h"
-#include "archive_reader.h"
-#include "byte_change.h"
-#include "engine/platform_file.h"
-#include "entry_headers.h"
+#include "engine/deflate/byte_change.h"
+#include "engine/deflate/stream_source.h"
+#include "engine/os/platform_file.h"
+#include "engine/zip/archive_output.h"
+#include "engine/zip/archive_reader.h"
+#include "engine/zip/entry_headers.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 
 struct RewrittenData {
-  EntryValues values;  // the new data's CRC-32 and sizes (local_offset 0)
+  zip::EntryValues values;  // the new data's CRC-32 and sizes (local_offset 0)
   // For deflated data changed inside its stream: where its content decodes
   // as the original's whatever the byte holds, as far as the read-back
   // compares the two (SpliceDecodesRight). None for data written whole.
@@ -31,11 +32,11 @@ struct RewrittenData {
 // be made, it is inflated and deflated again at the level its flags tell.
 // Throws FormatError when the old data that is read is corrupt or not the
 // size its header says; it is never inflated past that size.
-RewrittenData RewriteEntryData(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                               ArchiveOutput& out);
+RewrittenData RewriteEntryData(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
+                               zip::ArchiveOutput& out);
 
 // The entry's compressed data, as SpliceByteChange and SpliceDecodesRight
 // read a stream.
-StreamSource EntryData(platform::OpenFile& file, const ArchiveEntry& entry);
+deflate::StreamSource EntryData(os::OpenFile& file, const zip::ArchiveEntry& entry);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

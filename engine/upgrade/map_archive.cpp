@@ -1,41 +1,42 @@
-#include "engine/zip/map_archive.h"
+#include "engine/upgrade/map_archive.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "archive_reader.h"
-#include "archive_writer.h"
+#include "archive_rewrite.h"
 #include "content_check.h"
-#include "engine/file_error.h"
-#include "engine/map_change.h"
-#include "engine/map_name.h"
-#include "engine/platform_file.h"
-#include "engine/signature.h"
-#include "engine/zip/archive_error.h"
-#include "entry_content.h"
-#include "format_error.h"
-#include "replacement_file.h"
+#include "engine/bsp/signature.h"
+#include "engine/os/file_error.h"
+#include "engine/os/platform_file.h"
+#include "engine/os/replace_error.h"
+#include "engine/os/replacement_file.h"
+#include "engine/upgrade/archive_error.h"
+#include "engine/upgrade/map_name.h"
+#include "engine/zip/archive_reader.h"
+#include "engine/zip/entry_content.h"
+#include "engine/zip/zip_error.h"
+#include "map_change.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileAccess;
-using platform::OpenFile;
+using os::FileAccess;
+using os::OpenFile;
 
 // A map entry: by its name, and not a symbolic link, whose content is the
 // name of its target.
-bool IsMapEntry(const ArchiveEntry& entry) {
+bool IsMapEntry(const zip::ArchiveEntry& entry) {
   return EndsInExtension(std::string_view(entry.name), kMapExtension) && !entry.IsSymbolicLink();
 }
 
 // Why the map's content cannot be read, or nothing when it can.
-std::optional<std::string> Unreadable(const ArchiveEntry& entry, const char* to_what) {
-  if ((entry.flags & kFlagEncrypted) != 0) {
+std::optional<std::string> Unreadable(const zip::ArchiveEntry& entry, const char* to_what) {
+  if ((entry.flags & zip::kFlagEncrypted) != 0) {
     return std::string("the map is encrypted, and encrypted maps cannot be ") + to_what;
   }
-  if (entry.method != kMethodStored && entry.method != kMethodDeflated) {
+  if (entry.method != zip::kMethodStored && entry.method != zip::kMethodDeflated) {
     return "the map is compressed with method " + std::to_string(entry.method) +
            ", and only stored or deflated maps can be " + to_what;
   }
@@ -43,14 +44,14 @@ std::optional<std::string> Unreadable(const ArchiveEntry& entry, const char* to_
 }
 
 // The map's first bytes; damage among them is the entry's.
-std::string HeadOf(OpenFile& file, const ArchiveEntry& entry) {
+std::string HeadOf(OpenFile& file, const zip::ArchiveEntry& entry) {
   try {
-    EntryContent content(file, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
-    std::string head(kMapHeadSize, '\0');
+    zip::EntryContent content(file, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
+    std::string head(bsp::kMapHeadSize, '\0');
     head.resize(content.Read(head));
     return head;
-  } catch (const FormatError& error) {
-    throw FormatError(error, entry.name);
+  } catch (const zip::FormatError& error) {
+    throw zip::FormatError(error, entry.name);
   }
 }
 
@@ -64,11 +65,11 @@ class ArchiveMaps : public MapChangeSubject {
     // From before the first byte is read: a change by another program after
     // that would be lost to the rewrite.
     when_read_ = file.Stamp();
-    contents_ = ReadArchiveContents(file);
+    contents_ = zip::ReadArchiveContents(file);
     report_.maps.clear();
     changes_.clear();
     for (std::size_t i = 0; i < contents_.entries.size(); ++i) {
-      const ArchiveEntry& entry = contents_.entries[i];
+      const zip::ArchiveEntry& entry = contents_.entries[i];
       if (!IsMapEntry(entry)) continue;
       MapEntryResult& map = report_.maps.emplace_back(MapEntryResult{entry.name, ChangeResult::NotApplicable, {}});
       if (const auto reason = Unreadable(entry, "rewritten")) {
@@ -77,7 +78,7 @@ class ArchiveMaps : public MapChangeSubject {
       }
       try {
         map.result = ExamineMap(HeadOf(file, entry), entry.values.size, change_);
-      } catch (const FormatError& damage) {
+      } catch (const zip::FormatError& damage) {
         map.failure = damage.what();
         continue;
       }
@@ -85,7 +86,7 @@ class ArchiveMaps : public MapChangeSubject {
       // compressed data can inflate to, in fixed buffers, and stops at the
       // claimed size: a map is no smaller for bytes past its last lump.
       if (map.result == ChangeResult::Changed) {
-        changes_.push_back({i, {kVersionOffset, static_cast<unsigned char>(VersionByteAfter(change_))}});
+        changes_.push_back({i, {bsp::kVersionOffset, static_cast<unsigned char>(VersionByteAfter(change_))}});
       }
     }
     return !changes_.empty();
@@ -95,7 +96,7 @@ class ArchiveMaps : public MapChangeSubject {
     if (mode == ChangeMode::DryRun) {
       // The rewrite finds a map that fails its CRC-32 only as it reads the
       // map whole; so does the dry run, which is to foretell that failure.
-      std::vector<const ArchiveEntry*> changed;
+      std::vector<const zip::ArchiveEntry*> changed;
       for (const EntryChange& change : changes_) changed.push_back(&contents_.entries[change.entry]);
       LeaveDamaged(WholeContentCheck(file, std::move(changed)).Finish());
       // Made in a dry run too, and removed again while the lock is held,
@@ -103,7 +104,7 @@ class ArchiveMaps : public MapChangeSubject {
       // a folder that takes no new file or an owner that cannot be kept
       // shows.
       if (!changes_.empty()) {
-        const ReplacementFile rehearsal(path_, file, callbacks_.leftover_removed);
+        const os::ReplacementFile rehearsal(path_, file, callbacks_.leftover_removed);
       }
       return file.Close();
     }
@@ -121,29 +122,29 @@ class ArchiveMaps : public MapChangeSubject {
   // Writes the new archive and puts it in place; false, with nothing put in
   // place, when a map to change turned out damaged.
   bool Rewrite(OpenFile& file) {
-    ReplacementFile replacement(path_, file, callbacks_.leftover_removed);
+    os::ReplacementFile replacement(path_, file, callbacks_.leftover_removed);
     try {
-      WriteProgress written;
+      zip::WriteProgress written;
       if (callbacks_.progress) written = [&](std::uint64_t at) { callbacks_.progress(at, contents_.layout.size); };
-      const WrittenArchive after = WriteArchive(file, contents_, changes_, replacement.file(), written);
+      const RewrittenArchive after = RewriteArchive(file, contents_, changes_, replacement.file(), written);
       if (!after.damaged.empty()) {
         if (!LeaveDamaged(after.damaged)) throw after.damaged.front();
         return false;
       }
       try {
-        CheckWritten(file, replacement.file(), contents_, after, changes_);
-      } catch (const FormatError& error) {
-        throw ArchiveError(path_, {}, std::string("the rewritten archive did not read back right: ") + error.what());
+        CheckRewritten(file, replacement.file(), contents_, after, changes_);
+      } catch (const zip::CheckError& error) {
+        throw ArchiveError(path_, {}, error.what());
       }
       replacement.Replace(file, when_read_);
-    } catch (const FormatError& damage) {
+    } catch (const zip::ZipError& damage) {
       // A stored map is read whole as it is written.
-      if (!LeaveDamaged({damage})) throw;
+      if (!Leave(damage)) throw;
       return false;
-    } catch (const FileError& error) {
+    } catch (const os::FileError& error) {
       // The hidden new file is this run's own business: a disk that fills
       // up while it is written is the archive's failure.
-      if (error.path() == replacement.temporary()) throw FileError(path_, error.code());
+      if (error.path() == replacement.temporary()) throw os::FileError(path_, error.code());
       throw;
     }
     report_.rewritten = true;
@@ -154,43 +155,50 @@ class ArchiveMaps : public MapChangeSubject {
 
   // Leaves each of the maps to change that `damage` names as it is, telling
   // why; false when it names none of them.
-  bool LeaveDamaged(const std::vector<FormatError>& damage) {
+  bool LeaveDamaged(const std::vector<zip::FormatError>& damage) {
     bool any = false;
-    for (const FormatError& error : damage) {
-      const auto change = std::find_if(changes_.begin(), changes_.end(), [&](const EntryChange& c) {
-        return contents_.entries[c.entry].name == error.entry();
-      });
-      if (change == changes_.end()) continue;
-      for (MapEntryResult& map : report_.maps) {
-        if (map.name == error.entry()) map.failure = error.what();
-      }
-      changes_.erase(change);
-      any = true;
-    }
+    for (const zip::FormatError& error : damage) any = Leave(error) || any;
     return any;
+  }
+
+  // Leaves the map to change that `error` names as it is, telling why;
+  // false when it names none of them.
+  bool Leave(const zip::ZipError& error) {
+    const auto change = std::find_if(changes_.begin(), changes_.end(), [&](const EntryChange& c) {
+      return contents_.entries[c.entry].name == error.entry();
+    });
+    if (change == changes_.end()) return false;
+    for (MapEntryResult& map : report_.maps) {
+      if (map.name == error.entry()) map.failure = error.what();
+    }
+    changes_.erase(change);
+    return true;
   }
 
   const fs::path& path_;
   const VersionChange change_;
   const ArchiveCallbacks& callbacks_;
-  platform::FileStamp when_read_;
-  ArchiveContents contents_{};
+  os::FileStamp when_read_;
+  zip::ArchiveContents contents_{};
   std::vector<EntryChange> changes_;
   ArchiveReport report_;
 };
-// Runs `step`, reporting a malformed archive as the archive's error.
+// Runs `step`, reporting an archive that cannot be read or rewritten, or
+// a file whose replacement could not keep what it is, as the archive's error.
 template <typename Step>
 auto AsArchiveError(const fs::path& path, Step step) {
   try {
     return step();
-  } catch (const FormatError& error) {
+  } catch (const zip::ZipError& error) {
     throw ArchiveError(path, error.entry(), error.what());
+  } catch (const os::ReplaceError& error) {
+    throw ArchiveError(error.path(), {}, error.reason());
   }
 }
 
 }  // namespace
 
-ArchiveReport ChangeArchiveMaps(const platform::FileLocation& archive, VersionChange change, ChangeMode mode,
+ArchiveReport ChangeArchiveMaps(const os::FileLocation& archive, VersionChange change, ChangeMode mode,
                                 const ArchiveCallbacks& callbacks) {
   return AsArchiveError(archive.path, [&] {
     ArchiveMaps maps(archive.path, change, callbacks);
@@ -199,21 +207,21 @@ ArchiveReport ChangeArchiveMaps(const platform::FileLocation& archive, VersionCh
   });
 }
 
-ArchiveHeaders ReadArchiveMapHeaders(const platform::FileLocation& archive) {
+ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive) {
   return AsArchiveError(archive.path, [&] {
     OpenFile file(archive, FileAccess::ReadOnly);
-    const ArchiveContents contents = ReadArchiveContents(file);
+    const zip::ArchiveContents contents = zip::ReadArchiveContents(file);
     ArchiveHeaders headers{{}, contents.layout.front, contents.layout.behind};
-    for (const ArchiveEntry& entry : contents.entries) {
+    for (const zip::ArchiveEntry& entry : contents.entries) {
       if (!IsMapEntry(entry)) continue;
       std::optional<std::string> unreadable = Unreadable(entry, "read");
       if (!unreadable) {
         // A map damaged in its first bytes has a line of its own, as one
         // that cannot be read at all; the archive's other maps are still told.
         try {
-          headers.maps.push_back({entry.name, ParseMapHeader(HeadOf(file, entry), entry.values.size), {}});
+          headers.maps.push_back({entry.name, bsp::ParseMapHeader(HeadOf(file, entry), entry.values.size), {}});
           continue;
-        } catch (const FormatError& error) {
+        } catch (const zip::FormatError& error) {
           unreadable = error.what();
         }
       }
@@ -224,4 +232,4 @@ ArchiveHeaders ReadArchiveMapHeaders(const platform::FileLocation& archive) {
   });
 }
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "engine/platform_file.h"
-#include "engine/upgrade_file.h"
+#include "engine/os/platform_file.h"
+#include "engine/upgrade/upgrade_file.h"
 
-namespace zarnik {
+namespace zarnik::upgrade {
 
 // What a change does to one file.
 class MapChangeSubject {
@@ -18,10 +18,10 @@ class MapChangeSubject {
   virtual ~MapChangeSubject() = default;
   // Looks at the file (read-only, or open for writing and locked); returns
   // whether anything in it changes.
-  virtual bool Examine(platform::OpenFile& file) = 0;
+  virtual bool Examine(os::OpenFile& file) = 0;
   // Makes the change Examine found, or in a dry run goes as far as it can
   // without writing it; closes the file.
-  virtual void Apply(platform::OpenFile& file, ChangeMode mode) = 0;
+  virtual void Apply(os::OpenFile& file, ChangeMode mode) = 0;
 };
 
 enum class WhenRefused {
@@ -32,10 +32,10 @@ enum class WhenRefused {
 // Opens the file at `location` for writing and locks it, then hands it to
 // `subject`. A file renamed into the path's place while this run waited for the lock (a
 // rewritten archive) is opened afresh.
-void ChangeLockedFile(const platform::FileLocation& location, ChangeMode mode, WhenRefused refused,
+void ChangeLockedFile(const os::FileLocation& location, ChangeMode mode, WhenRefused refused,
                       MapChangeSubject& subject);
 
 // The byte at kVersionOffset of a map that `change` has been made to.
 char VersionByteAfter(VersionChange change);
 
-}  // namespace zarnik
+}  // namespace zarnik::upgrade

@@ -1,21 +1,21 @@
-#include "engine/upgrade_file.h"
+#include "engine/upgrade/upgrade_file.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
 
-#include "engine/file_error.h"
-#include "engine/map_change.h"
-#include "engine/map_header.h"
-#include "engine/platform_file.h"
-#include "engine/signature.h"
+#include "engine/bsp/map_header.h"
+#include "engine/bsp/signature.h"
+#include "engine/os/file_error.h"
+#include "engine/os/platform_file.h"
+#include "map_change.h"
 
-namespace zarnik {
+namespace zarnik::upgrade {
 namespace {
 
-using platform::FileAccess;
-using platform::OpenFile;
+using os::FileAccess;
+using os::OpenFile;
 
 // How often a file renamed into the path's place is opened afresh before
 // the one found is taken as it is.
@@ -28,8 +28,8 @@ class MapFile : public MapChangeSubject {
   explicit MapFile(VersionChange change) : change_(change) {}
 
   bool Examine(OpenFile& file) override {
-    std::array<char, kMapHeadSize> head{};
-    const std::size_t wanted = change_ == VersionChange::Upgrade ? kSignatureSize : kMapHeadSize;
+    std::array<char, bsp::kMapHeadSize> head{};
+    const std::size_t wanted = change_ == VersionChange::Upgrade ? bsp::kSignatureSize : bsp::kMapHeadSize;
     const std::size_t length = file.ReadAt(std::span<char>(head.data(), wanted), 0);
     // Only a revert reads the lump directory, and so needs the file's size.
     const std::uint64_t size = change_ == VersionChange::Revert ? file.Size() : 0;
@@ -40,7 +40,7 @@ class MapFile : public MapChangeSubject {
   void Apply(OpenFile& file, ChangeMode mode) override {
     if (mode == ChangeMode::Write) {
       const char byte = VersionByteAfter(change_);
-      file.WriteAt(std::span<const char>(&byte, 1), kVersionOffset);
+      file.WriteAt(std::span<const char>(&byte, 1), bsp::kVersionOffset);
       file.Flush();
     }
     file.Close();
@@ -53,8 +53,7 @@ class MapFile : public MapChangeSubject {
   ChangeResult result_ = ChangeResult::NotApplicable;
 };
 
-ChangeResult Change(const platform::FileLocation& location, VersionChange change, ChangeMode mode,
-                    WhenRefused refused) {
+ChangeResult Change(const os::FileLocation& location, VersionChange change, ChangeMode mode, WhenRefused refused) {
   MapFile map(change);
   ChangeLockedFile(location, mode, refused, map);
   return map.result();
@@ -62,14 +61,14 @@ ChangeResult Change(const platform::FileLocation& location, VersionChange change
 
 }  // namespace
 
-void ChangeLockedFile(const platform::FileLocation& location, ChangeMode mode, WhenRefused refused,
+void ChangeLockedFile(const os::FileLocation& location, ChangeMode mode, WhenRefused refused,
                       MapChangeSubject& subject) {
   std::optional<OpenFile> file;
   for (int attempt = 0; !file; ++attempt) {
     try {
       file.emplace(location, FileAccess::ReadWrite);
-    } catch (const FileError& refusal) {
-      if (refused == WhenRefused::Fail || !platform::IsWriteRefusal(refusal.code())) throw;
+    } catch (const os::FileError& refusal) {
+      if (refused == WhenRefused::Fail || !os::IsWriteRefusal(refusal.code())) throw;
       OpenFile look(location, FileAccess::ReadOnly);
       const bool changes = subject.Examine(look);
       look.Close();
@@ -87,17 +86,19 @@ void ChangeLockedFile(const platform::FileLocation& location, ChangeMode mode, W
 }
 
 char VersionByteAfter(VersionChange change) {
-  return (change == VersionChange::Upgrade ? NewSignature : OldSignature)[kVersionOffset];
+  return (change == VersionChange::Upgrade ? bsp::NewSignature : bsp::OldSignature)[bsp::kVersionOffset];
 }
 
 ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionChange change) {
-  const MapSignature signature = ClassifySignature({head.data(), std::min(head.size(), kSignatureSize)});
-  const MapSignature done = change == VersionChange::Upgrade ? MapSignature::Version47 : MapSignature::Version46;
+  const bsp::MapSignature signature = bsp::ClassifySignature({head.data(), std::min(head.size(), bsp::kSignatureSize)});
+  const bsp::MapSignature done =
+      change == VersionChange::Upgrade ? bsp::MapSignature::Version47 : bsp::MapSignature::Version46;
   if (signature == done) return ChangeResult::AlreadyDone;
   if (change == VersionChange::Upgrade) {
-    return signature == MapSignature::Version46 ? ChangeResult::Changed : ChangeResult::NotApplicable;
+    return signature == bsp::MapSignature::Version46 ? ChangeResult::Changed : ChangeResult::NotApplicable;
   }
-  return IsUpgradedVersion46(ParseMapHeader(head, size)) ? ChangeResult::Changed : ChangeResult::NotApplicable;
+  return bsp::IsUpgradedVersion46(bsp::ParseMapHeader(head, size)) ? ChangeResult::Changed
+                                                                   : ChangeResult::NotApplicable;
 }
 
 UpgradeOutcome UpgradeFile(const std::filesystem::path& path) {
@@ -105,8 +106,17 @@ UpgradeOutcome UpgradeFile(const std::filesystem::path& path) {
   return result == ChangeResult::Changed ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged;
 }
 
-ChangeResult ChangeMapVersion(const platform::FileLocation& map, VersionChange change, ChangeMode mode) {
+ChangeResult ChangeMapVersion(const os::FileLocation& map, VersionChange change, ChangeMode mode) {
   return Change(map, change, mode, WhenRefused::Look);
 }
 
-}  // namespace zarnik
+bsp::MapHeader ReadMapHeader(const os::FileLocation& map) {
+  os::OpenFile file(map, os::FileAccess::ReadOnly);
+  std::array<char, bsp::kMapHeadSize> head{};
+  const std::uint64_t size = file.Size();
+  const std::size_t length = file.ReadAt(head, 0);
+  file.Close();
+  return bsp::ParseMapHeader(std::span<const char>(head.data(), length), size);
+}
+
+}  // namespace zarnik::upgrade

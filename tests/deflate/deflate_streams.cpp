@@ -1,16 +1,17 @@
-#include "zip/deflate_streams.h"
+#include "deflate/deflate_streams.h"
 
 #include <stdexcept>
 #include <variant>
 
 namespace zarnik::test {
 
-SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& content, zip::ByteChange change) {
-  const auto result = zip::SpliceByteChange(SourceOver(stream), stream.size(), content.size(), Crc32(content), change);
-  if (const auto* fallback = std::get_if<zip::SpliceFallback>(&result)) {
+SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& content, deflate::ByteChange change) {
+  const auto result =
+      deflate::SpliceByteChange(SourceOver(stream), stream.size(), content.size(), Crc32(content), change);
+  if (const auto* fallback = std::get_if<deflate::SpliceFallback>(&result)) {
     return {"fell back (" + std::to_string(static_cast<int>(*fallback)) + ")", {}, 0};
   }
-  const auto& spliced = std::get<zip::SplicedStream>(result);
+  const auto& spliced = std::get<deflate::SplicedStream>(result);
   if (spliced.kept_from > stream.size()) return {"keeps bytes from past the stream's end", {}, 0};
   SpliceOutcome outcome{{}, spliced.head + stream.substr(spliced.kept_from), stream.size() - spliced.kept_from};
   std::string wanted = content;

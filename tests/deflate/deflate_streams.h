@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/zip/bit_reader.h"
-#include "engine/zip/stream_splice.h"
+#include "engine/deflate/bit_reader.h"
+#include "engine/deflate/stream_splice.h"
 #include "support/raw_deflate.h"
 
 namespace zarnik::test {
@@ -21,6 +21,6 @@ struct SpliceOutcome {
 // Splices `change` into `stream`, a stream of `content`, and says what is
 // wrong: a fallback, or a new stream that does not inflate to the content
 // with the byte changed or lacks the CRC-32 and size the splice says.
-SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& content, zip::ByteChange change);
+SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& content, deflate::ByteChange change);
 
 }  // namespace zarnik::test

@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/zip/block_encoder.h"
-#include "engine/zip/byte_change.h"
-#include "engine/zip/deflate_codes.h"
+#include "engine/deflate/block_encoder.h"
+#include "engine/deflate/byte_change.h"
+#include "engine/deflate/deflate_codes.h"
+#include "engine/deflate/token_change.h"
 #include "support/raw_deflate.h"
 
 namespace zarnik::test {
 namespace {
 
-using zip::Token;
+using deflate::Token;
 
 TEST(DeflateCodes, LengthsAndDistancesTakeTheSymbolWhoseRangeHoldsThem) {
   const struct {
@@ -26,8 +27,8 @@ TEST(DeflateCodes, LengthsAndDistancesTakeTheSymbolWhoseRangeHoldsThem) {
     unsigned symbol;
   } lengths[] = {{3, 0}, {10, 7}, {11, 8}, {12, 8}, {13, 9}, {227, 27}, {257, 27}, {258, 28}},
     distances[] = {{1, 0}, {4, 3}, {5, 4}, {6, 4}, {7, 5}, {24576, 28}, {24577, 29}, {32768, 29}};
-  for (const auto& c : lengths) EXPECT_EQ(zip::LengthSymbol(c.value), c.symbol) << "length " << c.value;
-  for (const auto& c : distances) EXPECT_EQ(zip::DistanceSymbol(c.value), c.symbol) << "distance " << c.value;
+  for (const auto& c : lengths) EXPECT_EQ(deflate::LengthSymbol(c.value), c.symbol) << "length " << c.value;
+  for (const auto& c : distances) EXPECT_EQ(deflate::DistanceSymbol(c.value), c.symbol) << "distance " << c.value;
 }
 
 TEST(DeflateCodes, CanonicalCodesAreThoseOfTheFormatsExampleBitReversed) {
@@ -35,7 +36,7 @@ TEST(DeflateCodes, CanonicalCodesAreThoseOfTheFormatsExampleBitReversed) {
   // 011, 100, 101, 110, 00, 1110, 1111, written last bit first.
   const std::vector<std::uint8_t> lengths = {3, 3, 3, 3, 3, 2, 4, 4};
   std::vector<std::uint16_t> codes(lengths.size());
-  zip::CanonicalCodes(lengths, codes);
+  deflate::CanonicalCodes(lengths, codes);
   EXPECT_EQ(codes, (std::vector<std::uint16_t>{0b010, 0b110, 0b001, 0b101, 0b011, 0b00, 0b0111, 0b1111}));
 }
 
@@ -57,7 +58,7 @@ TEST(DeflateCodes, AddSymbolFillsFreeRoomOrSplitsTheLeastUsedCode) {
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> lengths = c.lengths;
-    EXPECT_EQ(zip::AddSymbol(lengths, c.uses, c.symbol, c.limit), c.added) << c.name;
+    EXPECT_EQ(deflate::AddSymbol(lengths, c.uses, c.symbol, c.limit), c.added) << c.name;
     EXPECT_EQ(lengths, c.after) << c.name;
   }
 }
@@ -66,17 +67,17 @@ TEST(EmptyBlocks, ReachEveryBitRemainderFromEveryOtherAndInflate) {
   for (unsigned start = 0; start < 8; ++start) {
     for (unsigned remainder = 0; remainder < 8; ++remainder) {
       // A fixed block of literals of 9 bits each, to begin at `start`.
-      zip::BitWriter bits;
-      zip::DeflateBlock literals;
-      literals.kind = zip::BlockKind::Fixed;
-      literals.literal_lengths = zip::FixedLiteralLengths();
-      literals.distance_lengths = zip::FixedDistanceLengths();
+      deflate::BitWriter bits;
+      deflate::DeflateBlock literals;
+      literals.kind = deflate::BlockKind::Fixed;
+      literals.literal_lengths = deflate::FixedLiteralLengths();
+      literals.distance_lengths = deflate::FixedDistanceLengths();
       const unsigned count = (start + 6) % 8;  // 10 + 9 * count bits
       literals.tokens.assign(count, Token{200, 0});
-      zip::WriteBlock(literals, {}, false, bits);
+      deflate::WriteBlock(literals, {}, false, bits);
       ASSERT_EQ(bits.bit_size() % 8, start);
 
-      zip::WriteEmptyBlocks(remainder, bits);
+      deflate::WriteEmptyBlocks(remainder, bits);
       EXPECT_EQ(bits.bit_size() % 8, remainder) << "from " << start;
       bits.Put(3, 3);  // a final fixed block, empty
       bits.Put(0, 7);
@@ -91,7 +92,7 @@ TEST(ByteChange, TokensAroundTheByteAreSplitAndTheRestKept) {
     const char* name;
     std::string content;        // arrange: what the tokens decode to
     std::vector<Token> tokens;  // ...from the block's start at 0
-    zip::ByteChange change;
+    deflate::ByteChange change;
     std::vector<Token> after;  // check
   } cases[] = {
       {"the literal takes the new value",
@@ -132,25 +133,25 @@ TEST(ByteChange, TokensAroundTheByteAreSplitAndTheRestKept) {
        {{'I', 0}, {'B', 0}, {'S', 0}, {'P', 0}, {'/', 0}, {'P', 0}, {3, 1}}},
   };
   for (const auto& c : cases) {
-    zip::DeflateBlock block;
-    block.kind = zip::BlockKind::Fixed;
+    deflate::DeflateBlock block;
+    block.kind = deflate::BlockKind::Fixed;
     block.start = 0;
     block.end = c.content.size();
     block.tokens = c.tokens;
-    EXPECT_FALSE(zip::ApplyByteChange(block, c.content, c.change)) << c.name;
+    EXPECT_FALSE(deflate::ApplyByteChange(block, c.content, c.change)) << c.name;
     EXPECT_EQ(block.tokens, c.after) << c.name;
   }
 }
 
 TEST(ByteChange, ADynamicBlockWithoutACodeForTheNewLiteralGetsOne) {
-  zip::DeflateBlock block;
-  block.kind = zip::BlockKind::Dynamic;
+  deflate::DeflateBlock block;
+  block.kind = deflate::BlockKind::Dynamic;
   block.literal_lengths['.'] = 1;
-  block.literal_lengths[zip::kEndOfBlock] = 1;
+  block.literal_lengths[deflate::kEndOfBlock] = 1;
   block.start = 0;
   block.end = 5;
   block.tokens.assign(5, Token{'.', 0});
-  ASSERT_TRUE(zip::ApplyByteChange(block, ".....", {4, '/'}));
+  ASSERT_TRUE(deflate::ApplyByteChange(block, ".....", {4, '/'}));
   EXPECT_NE(block.literal_lengths['/'], 0);
   EXPECT_EQ(block.literal_lengths['.'], 1);  // the most used code is left as it was
 }
@@ -163,8 +164,8 @@ TEST(ByteChange, CrcFollowsTheChangedByteWithoutReadingTheContent) {
     std::string changed = content;
     changed[offset] = static_cast<char>(changed[offset] ^ 0x5a);
     EXPECT_EQ(
-        zip::CrcAfterByteChange(Crc32(content), content.size(), offset, static_cast<unsigned char>(content[offset]),
-                                static_cast<unsigned char>(changed[offset])),
+        deflate::CrcAfterByteChange(Crc32(content), content.size(), offset, static_cast<unsigned char>(content[offset]),
+                                    static_cast<unsigned char>(changed[offset])),
         Crc32(changed))
         << "at " << offset;
   }

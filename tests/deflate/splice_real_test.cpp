@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "deflate/deflate_streams.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/processes.h"
 #include "support/raw_deflate.h"
-#include "zip/deflate_streams.h"
 #include "zip/raw_entries.h"
 
 namespace zarnik::test {
@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr zip::ByteChange kUpgrade{4, '/'};
-constexpr zip::ByteChange kRevert{4, '.'};
+constexpr deflate::ByteChange kUpgrade{4, '/'};
+constexpr deflate::ByteChange kRevert{4, '.'};
 
 // From the packages openarena-081-maps and openarena-oacmp1.
 const fs::path kPacks[] = {"/usr/share/games/openarena/baseoa/pak1-maps.pk3",

@@ -11,19 +11,19 @@
 #include <string>
 #include <variant>
 
-#include "engine/zip/block_encoder.h"
-#include "engine/zip/splice_check.h"
-#include "engine/zip/stream_splice.h"
+#include "deflate/deflate_streams.h"
+#include "engine/deflate/block_encoder.h"
+#include "engine/deflate/splice_check.h"
+#include "engine/deflate/stream_splice.h"
 #include "support/case_name.h"
 #include "support/raw_deflate.h"
-#include "zip/deflate_streams.h"
 
 namespace zarnik::test {
 namespace {
 
-using zip::SpliceFallback;
+using deflate::SpliceFallback;
 
-constexpr zip::ByteChange kUpgrade{4, '/'};
+constexpr deflate::ByteChange kUpgrade{4, '/'};
 
 // A map's first bytes, then `size` bytes in all of what `fill` gives.
 std::string MapLike(std::size_t size, const std::function<char(std::size_t)>& fill) {
@@ -57,20 +57,20 @@ struct Made {
 // 32768 bytes back, and a final empty one.
 Made MatchAtTheFarthest(std::size_t boundary) {
   std::string content = Random(boundary);
-  zip::BitWriter bits;
-  zip::DeflateBlock block;
-  block.kind = zip::BlockKind::Fixed;
-  block.literal_lengths = zip::FixedLiteralLengths();
-  block.distance_lengths = zip::FixedDistanceLengths();
+  deflate::BitWriter bits;
+  deflate::DeflateBlock block;
+  block.kind = deflate::BlockKind::Fixed;
+  block.literal_lengths = deflate::FixedLiteralLengths();
+  block.distance_lengths = deflate::FixedDistanceLengths();
   for (const char byte : content) block.tokens.push_back({static_cast<unsigned char>(byte), 0});
-  zip::WriteBlock(block, {}, false, bits);
+  deflate::WriteBlock(block, {}, false, bits);
   block.tokens = {{20, 32768}};
   for (int i = 0; i < 20; ++i) content.push_back(content[content.size() - 32768]);
   for (int i = 0; i < 5000; ++i) {
     block.tokens.push_back({static_cast<std::uint16_t>(i & 0x7f), 0});
     content.push_back(static_cast<char>(i & 0x7f));
   }
-  zip::WriteBlock(block, {}, false, bits);
+  deflate::WriteBlock(block, {}, false, bits);
   bits.Put(3, 3);  // final, fixed
   bits.Put(0, 7);  // end of block
   bits.PadToByte();
@@ -96,8 +96,8 @@ TEST_P(SpliceEdge, SplicesRightOrFallsBackForItsReason) {
   const EdgeCase& c = GetParam();
   const Made made = c.make();
   if (c.fallback) {
-    const auto outcome = zip::SpliceByteChange(SourceOver(made.stream), made.stream.size(), made.content.size(),
-                                               Crc32(made.content), kUpgrade);
+    const auto outcome = deflate::SpliceByteChange(SourceOver(made.stream), made.stream.size(), made.content.size(),
+                                                   Crc32(made.content), kUpgrade);
     ASSERT_TRUE(std::holds_alternative<SpliceFallback>(outcome));
     EXPECT_EQ(std::get<SpliceFallback>(outcome), *c.fallback);
   } else {
@@ -171,9 +171,9 @@ TEST(SpliceCheck, PassesTheStreamAsSplicedAndFailsOneChangedWhereItLooks) {
       MapLike(200'000, [&](std::size_t at) { return "lump face /brush"[(at + random() % 3) % 16]; });
   const std::string original = Deflate(content, 9, Z_DEFAULT_STRATEGY);
   const auto outcome =
-      zip::SpliceByteChange(SourceOver(original), original.size(), content.size(), Crc32(content), kUpgrade);
-  ASSERT_TRUE(std::holds_alternative<zip::SplicedStream>(outcome));
-  const auto& spliced = std::get<zip::SplicedStream>(outcome);
+      deflate::SpliceByteChange(SourceOver(original), original.size(), content.size(), Crc32(content), kUpgrade);
+  ASSERT_TRUE(std::holds_alternative<deflate::SplicedStream>(outcome));
+  const auto& spliced = std::get<deflate::SplicedStream>(outcome);
   const std::string written = spliced.head + original.substr(spliced.kept_from);
 
   const struct {
@@ -189,8 +189,8 @@ TEST(SpliceCheck, PassesTheStreamAsSplicedAndFailsOneChangedWhereItLooks) {
   for (const auto& c : cases) {
     std::string read_back = written;
     if (c.flipped != std::string::npos) read_back[c.flipped] = static_cast<char>(read_back[c.flipped] ^ 0x10);
-    EXPECT_EQ(zip::SpliceDecodesRight(SourceOver(original), original.size(), SourceOver(read_back), read_back.size(),
-                                      kUpgrade, spliced.kept_content),
+    EXPECT_EQ(deflate::SpliceDecodesRight(SourceOver(original), original.size(), SourceOver(read_back),
+                                          read_back.size(), kUpgrade, spliced.kept_content),
               c.passes)
         << c.name;
   }

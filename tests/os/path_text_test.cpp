@@ -1,4 +1,4 @@
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ class PathTextRoundTrip : public testing::TestWithParam<PathTextCase> {};
 
 TEST_P(PathTextRoundTrip, KeepsEveryByteBothWays) {
   const PathTextCase& c = GetParam();
-  const std::filesystem::path path = PathFromText(c.text);
+  const std::filesystem::path path = os::PathFromText(c.text);
   const std::u8string as_utf8 = path.u8string();
   EXPECT_EQ(std::string(as_utf8.begin(), as_utf8.end()), c.text);
-  EXPECT_EQ(PathText(path), c.text);
-  EXPECT_EQ(PathFromText(PathText(path)), path);
+  EXPECT_EQ(os::PathText(path), c.text);
+  EXPECT_EQ(os::PathFromText(os::PathText(path)), path);
 }
 
 std::vector<PathTextCase> Cases() {

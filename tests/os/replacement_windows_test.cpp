@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform_file.h"
-#include "engine/zip/archive_error.h"
-#include "engine/zip/replacement_file.h"
+#include "engine/os/platform_file.h"
+#include "engine/os/replace_error.h"
+#include "engine/os/replacement_file.h"
 #include "support/case_name.h"
 #include "support/files.h"
 
@@ -27,9 +27,9 @@ namespace zarnik::test {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileAccess;
-using platform::FileStamp;
-using platform::OpenFile;
+using os::FileAccess;
+using os::FileStamp;
+using os::OpenFile;
 
 const std::string kOld = "the old archive";
 const std::string kNew = "the new archive, which is longer";
@@ -86,7 +86,7 @@ TEST(WindowsReplacement, TheFileWrittenThroughTheKeptHandleTakesTheOldOnesPlace)
     OpenFile original(target, FileAccess::ReadWrite);
     const FileStamp when_read = original.Stamp();
     const std::string temporary = TemporaryName(original);
-    ReplacementFile replacement(target, original);
+    os::ReplacementFile replacement(target, original);
     EXPECT_EQ(replacement.temporary().filename(), temporary);
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{temporary, "pack.pk3"}));
     replacement.file().WriteAt(kNew, 0);
@@ -129,13 +129,13 @@ TEST_P(RefusedReplacement, LeavesTheOldArchiveAndWhatIsNotItsOwn) {
     OpenFile original(target, FileAccess::ReadWrite);
     const FileStamp when_read = original.Stamp();
     rewrite.emplace(Rewrite{dir / "packs", dir / "moved", &original, TemporaryName(original)});
-    ReplacementFile replacement(target, original);
+    os::ReplacementFile replacement(target, original);
     replacement.file().WriteAt(kNew, 0);
     c.arrange(*rewrite);
     try {
       replacement.Replace(original, when_read);
       ADD_FAILURE() << "replaced";
-    } catch (const zip::ArchiveError& error) {
+    } catch (const os::ReplaceError& error) {
       EXPECT_EQ(error.path(), target);
       EXPECT_EQ(error.reason(), c.reason(*rewrite));
     }
@@ -196,9 +196,9 @@ TEST(WindowsReplacement, NoNewFileIsLeftInAFolderSwappedBeforeItWasMade) {
     fs::create_directory(dir / "packs");
     WriteFile(target, "another archive");
     try {
-      const ReplacementFile replacement(target, original);
+      const os::ReplacementFile replacement(target, original);
       ADD_FAILURE() << "made " << replacement.temporary();
-    } catch (const zip::ArchiveError& error) {
+    } catch (const os::ReplaceError& error) {
       EXPECT_EQ(error.reason(),
                 "it or its folder was moved or replaced while it was being upgraded; it is left as it is");
     }

@@ -12,18 +12,18 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/file_error.h"
-#include "engine/platform_file.h"
-#include "engine/windows_error.h"
+#include "engine/os/file_error.h"
+#include "engine/os/platform_file.h"
+#include "engine/os/windows_error.h"
 #include "support/case_name.h"
 
 namespace zarnik::test {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileAccess;
-using platform::FileLocation;
-using platform::OpenFile;
+using os::FileAccess;
+using os::FileLocation;
+using os::OpenFile;
 
 fs::path Linked() {
   const char* fixtures = std::getenv("ZARNIK_FIXTURES");
@@ -54,14 +54,14 @@ TEST_P(WalkedOpen, FollowsNoLinkBelowTheRoot) {
       EXPECT_EQ(opened.ReadAt(head, 0), sizeof head);
       EXPECT_EQ(std::string(head, sizeof head), "IBSP.");
       EXPECT_FALSE(c.refusal) << "opened";
-    } catch (const FileError& error) {
+    } catch (const os::FileError& error) {
       EXPECT_EQ(error.code(), c.refusal) << error.what();
       EXPECT_EQ(error.path(), file);
     }
   }
 }
 
-const std::error_code kLink = WindowsError(ERROR_CANT_RESOLVE_FILENAME);
+const std::error_code kLink = os::WindowsError(ERROR_CANT_RESOLVE_FILENAME);
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkedOpen,
                          testing::ValuesIn(std::vector<WalkedOpenCase>{
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkedOpen,
                              {"ThroughALinkDeeperDown", "maps/sub/loop/sub/b.bsp", "maps/sub", kLink},
                              {"RootItselfALink", "maps/elsewhere/c.bsp", "maps/elsewhere", {}},
                              {"NamedDirectlyThroughALink", "maps/elsewhere/c.bsp", "", {}},
-                             {"NotBelowTheRoot", "outside/c.bsp", "maps", WindowsError(ERROR_INVALID_PARAMETER)},
+                             {"NotBelowTheRoot", "outside/c.bsp", "maps", os::WindowsError(ERROR_INVALID_PARAMETER)},
                          }),
                          CaseName());
 

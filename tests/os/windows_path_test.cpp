@@ -1,6 +1,6 @@
 // Windows' path rules as the programs apply them to every file call.
 
-#include "engine/windows_path.h"
+#include "engine/os/windows_path.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ class LongFormTest : public testing::TestWithParam<LongFormCase> {};
 TEST_P(LongFormTest, IsTheFullPathBehindTheLongPrefix) {
   std::wstring expected = GetParam().long_form;
   if (expected.starts_with(L".")) expected.replace(0, 1, L"\\\\?\\" + fs::current_path().native());
-  EXPECT_EQ(windows_path::LongForm(GetParam().path), expected);
-  EXPECT_EQ(windows_path::LongFormOrAsGiven(GetParam().path), expected);
+  EXPECT_EQ(os::windows_path::LongForm(GetParam().path), expected);
+  EXPECT_EQ(os::windows_path::LongFormOrAsGiven(GetParam().path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LongFormTest,
@@ -54,8 +54,8 @@ std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out <<
 class DeviceTest : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DeviceTest, IsToldByWindowsRules) {
-  EXPECT_EQ(windows_path::IsDevicePath(GetParam().path), GetParam().device_path);
-  EXPECT_EQ(windows_path::IsDeviceName(GetParam().path), GetParam().device_name);
+  EXPECT_EQ(os::windows_path::IsDevicePath(GetParam().path), GetParam().device_path);
+  EXPECT_EQ(os::windows_path::IsDeviceName(GetParam().path), GetParam().device_name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceTest,

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/upgrade_file.h"
+#include "engine/upgrade/upgrade_file.h"
 #include "support/files.h"
 
 namespace zarnik::test {
@@ -35,8 +35,8 @@ class UpgradeFileTest : public testing::TestWithParam<EngineCase> {};
 struct ChangeCase {
   std::string name;
   Arrange arrange;
-  VersionChange change;
-  ChangeMode mode;
+  upgrade::VersionChange change;
+  upgrade::ChangeMode mode;
   std::string expected;  // "Changed", "AlreadyDone", "NotApplicable" or what Refused gives
   Check check;
   bool unprivileged = false;

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/engine_cases.h"
-#include "engine/file_error.h"
-#include "engine/platform_file.h"
-#include "engine/upgrade_file.h"
+#include "engine/os/file_error.h"
+#include "engine/os/platform_file.h"
+#include "engine/upgrade/upgrade_file.h"
 #include "support/case_name.h"
 #include "support/lock_holder.h"
 #include "support/processes.h"
+#include "upgrade/upgrade_cases.h"
 
 namespace zarnik::test {
 
@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Posix, UpgradeFileTest,
                                 ::mkfifo((d / "pipe.bsp").c_str(), 0666);
                                 return d / "pipe.bsp";
                               },
-                              Refused(ZarnikError::NamedPipe), HasType(fs::file_type::fifo)},
-                             {"Socket", MakeSocket, Refused(ZarnikError::Socket), HasType(fs::file_type::socket)},
+                              Refused(os::ZarnikError::NamedPipe), HasType(fs::file_type::fifo)},
+                             {"Socket", MakeSocket, Refused(os::ZarnikError::Socket), HasType(fs::file_type::socket)},
                              {"Device", [](const TempDir&) { return fs::path("/dev/null"); },
-                              Refused(ZarnikError::CharacterDevice), HasType(fs::file_type::character)},
+                              Refused(os::ZarnikError::CharacterDevice), HasType(fs::file_type::character)},
                              {"ReadOnlyVersion46Map", ReadOnlyFileHolding(kMap46),
                               Refused(std::errc::permission_denied), Holds(kMap46), true},
                              {"ReadOnlyVersion47Map", ReadOnlyFileHolding(kMap47),
@@ -76,16 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Posix, UpgradeFileTest,
 INSTANTIATE_TEST_SUITE_P(
     Posix, ChangeMapVersionTest,
     testing::ValuesIn(std::vector<ChangeCase>{
-        {"ReadOnlyVersion47IsAlreadyDone", ReadOnlyFileHolding(kUpgraded), VersionChange::Upgrade, ChangeMode::Write,
-         "AlreadyDone", Holds(kUpgraded), true},
-        {"ReadOnlyOtherIsNotApplicable", ReadOnlyFileHolding("text"), VersionChange::Upgrade, ChangeMode::Write,
-         "NotApplicable", Holds("text"), true},
-        {"ReadOnlyVersion46FailsWithTheRefusal", ReadOnlyFileHolding(kQuake3), VersionChange::Upgrade,
-         ChangeMode::Write, Refused(std::errc::permission_denied), Holds(kQuake3), true},
-        {"ReadOnlyVersion46FailsInADryRunToo", ReadOnlyFileHolding(kQuake3), VersionChange::Upgrade, ChangeMode::DryRun,
-         Refused(std::errc::permission_denied), Holds(kQuake3), true},
-        {"ReadOnlyUpgradedFailsToRevert", ReadOnlyFileHolding(kUpgraded), VersionChange::Revert, ChangeMode::Write,
-         Refused(std::errc::permission_denied), Holds(kUpgraded), true},
+        {"ReadOnlyVersion47IsAlreadyDone", ReadOnlyFileHolding(kUpgraded), upgrade::VersionChange::Upgrade,
+         upgrade::ChangeMode::Write, "AlreadyDone", Holds(kUpgraded), true},
+        {"ReadOnlyOtherIsNotApplicable", ReadOnlyFileHolding("text"), upgrade::VersionChange::Upgrade,
+         upgrade::ChangeMode::Write, "NotApplicable", Holds("text"), true},
+        {"ReadOnlyVersion46FailsWithTheRefusal", ReadOnlyFileHolding(kQuake3), upgrade::VersionChange::Upgrade,
+         upgrade::ChangeMode::Write, Refused(std::errc::permission_denied), Holds(kQuake3), true},
+        {"ReadOnlyVersion46FailsInADryRunToo", ReadOnlyFileHolding(kQuake3), upgrade::VersionChange::Upgrade,
+         upgrade::ChangeMode::DryRun, Refused(std::errc::permission_denied), Holds(kQuake3), true},
+        {"ReadOnlyUpgradedFailsToRevert", ReadOnlyFileHolding(kUpgraded), upgrade::VersionChange::Revert,
+         upgrade::ChangeMode::Write, Refused(std::errc::permission_denied), Holds(kUpgraded), true},
     }),
     CaseName());
 
@@ -100,7 +100,7 @@ TEST_P(HeldByAnotherProgram, LetGoDuringTheWaitIsUpgraded) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     other_program.Release();
   });
-  EXPECT_EQ(UpgradeFile(map), UpgradeOutcome::Upgraded);
+  EXPECT_EQ(upgrade::UpgradeFile(map), upgrade::UpgradeOutcome::Upgraded);
   release.join();
   EXPECT_EQ(ReadFile(map), kMap47);
 }
@@ -113,15 +113,15 @@ TEST_P(HeldByAnotherProgram, HeldPastTheWaitFailsAsLockedOnceTheWaitIsOver) {
   const LockHolder other_program(map, GetParam().kind);
   const auto start = std::chrono::steady_clock::now();
   try {
-    UpgradeFile(map);
+    upgrade::UpgradeFile(map);
     ADD_FAILURE() << "upgraded a map that another program holds locked";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.code(), make_error_code(ZarnikError::Locked));
+  } catch (const os::FileError& error) {
+    EXPECT_EQ(error.code(), make_error_code(os::ZarnikError::Locked));
     EXPECT_EQ(error.what(), map.string() + ": The file is in use by another program (locked)");
   }
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, platform::kLockWait);
-  EXPECT_LT(waited, platform::kLockWait * 6);
+  EXPECT_GE(waited, os::kLockWait);
+  EXPECT_LT(waited, os::kLockWait * 6);
   EXPECT_EQ(ReadFile(map), kMap46);
 }
 

@@ -1,14 +1,14 @@
-#include "engine/upgrade_file.h"
+#include "engine/upgrade/upgrade_file.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_cases.h"
-#include "engine/file_error.h"
-#include "engine/path_text.h"
-#include "engine/signature.h"
+#include "engine/bsp/signature.h"
+#include "engine/os/file_error.h"
+#include "engine/os/path_text.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/map_bytes.h"
+#include "upgrade/upgrade_cases.h"
 
 namespace zarnik::test {
 
@@ -26,7 +26,7 @@ std::string Refused(std::errc reason) { return Refused(std::make_error_code(reas
 
 Arrange FileHolding(std::string bytes, std::string utf8_name) {
   return [=](const TempDir& dir) {
-    const fs::path path = dir / PathFromText(utf8_name);
+    const fs::path path = dir / os::PathFromText(utf8_name);
     WriteFile(path, bytes);
     return path;
   };
@@ -49,9 +49,9 @@ namespace {
 // the same way as one from this process.
 std::string Attempt(const fs::path& path) {
   try {
-    return UpgradeFile(path) == UpgradeOutcome::Upgraded ? "Upgraded" : "Unchanged";
-  } catch (const FileError& error) {
-    if (error.path() != path) return "error for another path: " + PathText(error.path());
+    return upgrade::UpgradeFile(path) == upgrade::UpgradeOutcome::Upgraded ? "Upgraded" : "Unchanged";
+  } catch (const os::FileError& error) {
+    if (error.path() != path) return "error for another path: " + os::PathText(error.path());
     return Refused(error.code());
   }
 }
@@ -132,8 +132,8 @@ TEST(UpgradeFile, SecondUpgradeFindsNothingToDo) {
   const TempDir dir;
   const fs::path path = dir / "map.bsp";
   WriteFile(path, kMap46);
-  EXPECT_EQ(UpgradeFile(path), UpgradeOutcome::Upgraded);
-  EXPECT_EQ(UpgradeFile(path), UpgradeOutcome::Unchanged);
+  EXPECT_EQ(upgrade::UpgradeFile(path), upgrade::UpgradeOutcome::Upgraded);
+  EXPECT_EQ(upgrade::UpgradeFile(path), upgrade::UpgradeOutcome::Unchanged);
   EXPECT_EQ(ReadFile(path), kMap47);
 }
 
@@ -142,11 +142,13 @@ TEST(UpgradeFile, OnlyTheFullStopAfterTheMagicIsUpgraded) {
   const fs::path path = dir / "map.bsp";
   for (int value = 0; value < 256; ++value) {
     std::string bytes = "IBSP?rest";
-    bytes[kVersionOffset] = static_cast<char>(value);
+    bytes[bsp::kVersionOffset] = static_cast<char>(value);
     WriteFile(path, bytes);
     const bool old_version = value == '.';
-    EXPECT_EQ(UpgradeFile(path), old_version ? UpgradeOutcome::Upgraded : UpgradeOutcome::Unchanged) << value;
-    if (old_version) bytes[kVersionOffset] = '/';
+    EXPECT_EQ(upgrade::UpgradeFile(path),
+              old_version ? upgrade::UpgradeOutcome::Upgraded : upgrade::UpgradeOutcome::Unchanged)
+        << value;
+    if (old_version) bytes[bsp::kVersionOffset] = '/';
     EXPECT_EQ(ReadFile(path), bytes) << value;
   }
 }
@@ -157,7 +159,7 @@ TEST(UpgradeFile, UnchangedFileIsNotWrittenTo) {
   WriteFile(path, kMap47);
   const auto old_time = fs::last_write_time(path) - std::chrono::hours(24);
   fs::last_write_time(path, old_time);
-  EXPECT_EQ(UpgradeFile(path), UpgradeOutcome::Unchanged);
+  EXPECT_EQ(upgrade::UpgradeFile(path), upgrade::UpgradeOutcome::Unchanged);
   EXPECT_EQ(fs::last_write_time(path), old_time);
 }
 
@@ -165,26 +167,26 @@ TEST(UpgradeFile, ErrorNamesTheFileAndTheSystemsReason) {
   const TempDir dir;
   const fs::path path = dir / "missing.bsp";
   try {
-    UpgradeFile(path);
+    upgrade::UpgradeFile(path);
     FAIL() << "no error";
   } catch (const std::system_error& error) {
     EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
-    EXPECT_EQ(std::string(error.what()), PathText(path) + ": " + error.code().message());
+    EXPECT_EQ(std::string(error.what()), os::PathText(path) + ": " + error.code().message());
   }
 }
 
 const std::string kQuake3 = MapBytes("IBSP", 46, 17);
 const std::string kUpgraded = MapBytes("IBSP", 47, 17);
 
-std::string ChangeAttempt(const fs::path& path, VersionChange change, ChangeMode mode) {
+std::string ChangeAttempt(const fs::path& path, upgrade::VersionChange change, upgrade::ChangeMode mode) {
   try {
-    switch (ChangeMapVersion(path, change, mode)) {
-      case ChangeResult::Changed: return "Changed";
-      case ChangeResult::AlreadyDone: return "AlreadyDone";
-      case ChangeResult::NotApplicable: return "NotApplicable";
+    switch (upgrade::ChangeMapVersion(path, change, mode)) {
+      case upgrade::ChangeResult::Changed: return "Changed";
+      case upgrade::ChangeResult::AlreadyDone: return "AlreadyDone";
+      case upgrade::ChangeResult::NotApplicable: return "NotApplicable";
     }
     return "no result";
-  } catch (const FileError& error) {
+  } catch (const os::FileError& error) {
     return Refused(error.code());
   }
 }
@@ -199,10 +201,10 @@ TEST_P(ChangeMapVersionTest, GivesResultAndLeavesFileAsExpected) {
 
 namespace {
 
-constexpr auto kUpgrade = VersionChange::Upgrade;
-constexpr auto kRevert = VersionChange::Revert;
-constexpr auto kWrite = ChangeMode::Write;
-constexpr auto kDryRun = ChangeMode::DryRun;
+constexpr auto kUpgrade = upgrade::VersionChange::Upgrade;
+constexpr auto kRevert = upgrade::VersionChange::Revert;
+constexpr auto kWrite = upgrade::ChangeMode::Write;
+constexpr auto kDryRun = upgrade::ChangeMode::DryRun;
 const std::string kQuakeLive = QuakeLiveMapBytes();
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,6 +223,20 @@ INSTANTIATE_TEST_SUITE_P(
          Refused(std::errc::no_such_file_or_directory), HasType(fs::file_type::not_found)},
     }),
     CaseName());
+
+TEST(ReadMapHeader, ReadsTheFileWithoutWritingIt) {
+  const TempDir dir;
+  const std::filesystem::path path = dir / "map.bsp";
+  WriteFile(path, MapBytes("IBSP", 46, 17));
+  const auto old_time = std::filesystem::last_write_time(path) - std::chrono::hours(24);
+  std::filesystem::last_write_time(path, old_time);
+  const bsp::MapHeader header = upgrade::ReadMapHeader(path);
+  EXPECT_EQ(header.format, bsp::MapFormat::Ibsp);
+  EXPECT_EQ(header.lump_count, 17);
+  EXPECT_EQ(header.damage, "");
+  EXPECT_EQ(std::filesystem::last_write_time(path), old_time);
+  EXPECT_THROW(upgrade::ReadMapHeader(dir / "missing.bsp"), os::FileError);
+}
 
 }  // namespace
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/engine_cases.h"
-#include "engine/file_error.h"
-#include "engine/platform_file.h"
-#include "engine/upgrade_file.h"
-#include "engine/windows_error.h"
+#include "engine/os/file_error.h"
+#include "engine/os/platform_file.h"
+#include "engine/os/windows_error.h"
+#include "engine/upgrade/upgrade_file.h"
 #include "support/case_name.h"
+#include "upgrade/upgrade_cases.h"
 
 namespace zarnik::test {
 
@@ -50,16 +50,17 @@ fs::path ReadOnlyMap(const TempDir& dir) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, UpgradeFileTest,
     testing::ValuesIn(std::vector<EngineCase>{
-        {"Con", Named("CON"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
-        {"NulWithExtension", Named("nul.bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
-        {"AuxWithTwoExtensions", Named("Aux.map.bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
-        {"PrnWithSpaceBeforeExtension", Named("prn .bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
-        {"Com1", Named("COM1.bsp"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
-        {"Lpt9", Named("lpt9"), Refused(WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"Con", Named("CON"), Refused(os::WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"NulWithExtension", Named("nul.bsp"), Refused(os::WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"AuxWithTwoExtensions", Named("Aux.map.bsp"), Refused(os::WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"PrnWithSpaceBeforeExtension", Named("prn .bsp"), Refused(os::WindowsError(ERROR_BAD_DEVICE)),
+         FolderStaysEmpty},
+        {"Com1", Named("COM1.bsp"), Refused(os::WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
+        {"Lpt9", Named("lpt9"), Refused(os::WindowsError(ERROR_BAD_DEVICE)), FolderStaysEmpty},
         {"Com10IsAFile", FileHolding(kMap46, "COM10.bsp"), "Upgraded", Holds(kMap47)},
         {"ConsoleIsAFile", FileHolding(kMap46, "CONSOLE.bsp"), "Upgraded", Holds(kMap47)},
         {"NulPrefixIsAFile", FileHolding(kMap46, "nul_map.bsp"), "Upgraded", Holds(kMap47)},
-        {"DevicePath", DevicePathToMap, Refused(WindowsError(ERROR_BAD_DEVICE)), MapBehindDevicePathUntouched},
+        {"DevicePath", DevicePathToMap, Refused(os::WindowsError(ERROR_BAD_DEVICE)), MapBehindDevicePathUntouched},
         {"ForwardSlashes",
          [](const TempDir& dir) {
            WriteFile(dir / "map.bsp", kMap46);
@@ -95,10 +96,10 @@ TEST(UpgradeFileOnWindows, FileHeldByAnotherProgramFailsAfterTheWaitAsASharingVi
   WriteFile(dir / "map.bsp", kMap46);
   HeldFile held(dir / "map.bsp");
   try {
-    UpgradeFile(dir / "map.bsp");
+    upgrade::UpgradeFile(dir / "map.bsp");
     ADD_FAILURE() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.code(), WindowsError(ERROR_SHARING_VIOLATION));
+  } catch (const os::FileError& error) {
+    EXPECT_EQ(error.code(), os::WindowsError(ERROR_SHARING_VIOLATION));
   }
   held.Release();
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);
@@ -112,7 +113,7 @@ TEST(UpgradeFileOnWindows, FileLetGoWhileWaitingIsUpgraded) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     held.Release();
   });
-  EXPECT_EQ(UpgradeFile(dir / "map.bsp"), UpgradeOutcome::Upgraded);
+  EXPECT_EQ(upgrade::UpgradeFile(dir / "map.bsp"), upgrade::UpgradeOutcome::Upgraded);
   release.join();
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap47);
 }
@@ -121,23 +122,23 @@ TEST(PlatformFileOnWindows, RefusedWriteIsToldApart) {
   const TempDir dir;
   const fs::path map = ReadOnlyMap(dir);
   try {
-    platform::OpenFile file(map, platform::FileAccess::ReadWrite);
+    os::OpenFile file(map, os::FileAccess::ReadWrite);
     ADD_FAILURE() << "opened for writing";
-  } catch (const FileError& error) {
-    EXPECT_TRUE(platform::IsWriteRefusal(error.code())) << error.what();
+  } catch (const os::FileError& error) {
+    EXPECT_TRUE(os::IsWriteRefusal(error.code())) << error.what();
   }
-  EXPECT_FALSE(platform::IsWriteRefusal(WindowsError(ERROR_FILE_NOT_FOUND)));
-  EXPECT_FALSE(platform::IsWriteRefusal(WindowsError(ERROR_SHARING_VIOLATION)));
-  platform::OpenFile file(map, platform::FileAccess::ReadOnly);
+  EXPECT_FALSE(os::IsWriteRefusal(os::WindowsError(ERROR_FILE_NOT_FOUND)));
+  EXPECT_FALSE(os::IsWriteRefusal(os::WindowsError(ERROR_SHARING_VIOLATION)));
+  os::OpenFile file(map, os::FileAccess::ReadOnly);
   EXPECT_EQ(file.Size(), kMap46.size());
 }
 
 TEST(UpgradeFileOnWindows, SystemErrorsKeepTheirPortableMeaning) {
-  const std::string text = WindowsError(ERROR_FILE_NOT_FOUND).message();
+  const std::string text = os::WindowsError(ERROR_FILE_NOT_FOUND).message();
   EXPECT_FALSE(text.empty());
   EXPECT_NE(text.back(), '\n');
-  EXPECT_EQ(WindowsError(ERROR_FILE_NOT_FOUND), std::errc::no_such_file_or_directory);
-  EXPECT_EQ(WindowsError(ERROR_ACCESS_DENIED), std::errc::permission_denied);
+  EXPECT_EQ(os::WindowsError(ERROR_FILE_NOT_FOUND), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(os::WindowsError(ERROR_ACCESS_DENIED), std::errc::permission_denied);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "engine/zip/end_records.h"
 #include "engine/zip/entry_headers.h"
-#include "engine/zip/format_error.h"
 #include "engine/zip/little_endian.h"
+#include "engine/zip/zip_error.h"
 #include "support/case_name.h"
 
 namespace zarnik::zip {

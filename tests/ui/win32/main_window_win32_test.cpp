@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
@@ -29,9 +29,9 @@ class MainWindow : public testing::Test {
 
   // The state the window is in after a Browse that chose `path`.
   static void AsAfterBrowse(const std::string& path) {
-    SetWindowTextW(Of("Text1"), Widen(path).c_str());
+    SetWindowTextW(Of("Text1"), os::Widen(path).c_str());
     EnableWindow(Of("Command1"), TRUE);
-    SetWindowTextW(Of("Label1"), Widen(kAfterBrowseText).c_str());
+    SetWindowTextW(Of("Label1"), os::Widen(kAfterBrowseText).c_str());
   }
 
   Form1 form_;
@@ -173,7 +173,7 @@ TEST_F(MainWindow, UpgradeTwiceUpgradesThenLeavesTheMap) {
   WriteFile(file, "IBSP.body", 9, &written, nullptr);
   CloseHandle(file);
 
-  AsAfterBrowse(Narrow(map));
+  AsAfterBrowse(os::Narrow(map));
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   Click(Of("Command1"));
@@ -193,7 +193,7 @@ TEST_F(MainWindow, ShowsTheWaitCursorWhileTheUpgradeWaitsForAMapInUse) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, "IBSP.body", 9, &written, nullptr);
-  AsAfterBrowse(Narrow(map));
+  AsAfterBrowse(os::Narrow(map));
   const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
   std::atomic<bool> waiting_shown = false;
   std::thread watcher([&] {

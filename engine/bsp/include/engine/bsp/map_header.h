@@ -2,14 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 
-#include "engine/platform_file.h"
-
-namespace zarnik {
+namespace zarnik::bsp {
 
 // The map formats of the BSP family that a header tells apart.
 enum class MapFormat {
@@ -48,13 +45,9 @@ inline constexpr std::size_t kMapHeadSize = 256;
 // size; nothing beyond the directory is parsed but a compiler's text.
 MapHeader ParseMapHeader(std::span<const char> head, std::uint64_t file_size);
 
-// ParseMapHeader over the first kMapHeadSize bytes of the file, read
-// without opening it for writing. Throws FileError as the upgrade does.
-MapHeader ReadMapHeader(const platform::FileLocation& map);
-
 // An undamaged version-47 map with the 17 lumps of version 46 (or with 17
 // and possibly an empty 18th): the one kind an upgrade of a well-formed map
 // makes, and so the one kind that a revert turns back.
 bool IsUpgradedVersion46(const MapHeader& header);
 
-}  // namespace zarnik
+}  // namespace zarnik::bsp

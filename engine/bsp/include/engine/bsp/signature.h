@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace zarnik {
+namespace zarnik::bsp {
 
 // A map file starts with the magic "IBSP" and, right behind it, the low byte
 // of its version number: 46 is '.', 47 is '/'.
@@ -22,4 +22,4 @@ enum class MapSignature { Version46, Version47, Other };
 // shorter or longer than a signature is Other.
 MapSignature ClassifySignature(std::string_view head);
 
-}  // namespace zarnik
+}  // namespace zarnik::bsp

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
-#include "bit_reader.h"
-#include "byte_change.h"
-#include "stream_splice.h"
+#include "engine/deflate/byte_change.h"
+#include "engine/deflate/stream_source.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 // Whether zlib inflates `spliced`, a stream of `spliced_size` bytes, from
 // its start through `kept_content` (SplicedStream::kept_content) and into
@@ -18,4 +17,4 @@ namespace zarnik::zip {
 bool SpliceDecodesRight(const StreamSource& original, std::uint64_t original_size, const StreamSource& spliced,
                         std::uint64_t spliced_size, ByteChange change, std::uint64_t kept_content);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

@@ -13,10 +13,10 @@
 #include <string>
 #include <variant>
 
-#include "bit_reader.h"
-#include "byte_change.h"
+#include "engine/deflate/byte_change.h"
+#include "engine/deflate/stream_source.h"
 
-namespace zarnik::zip {
+namespace zarnik::deflate {
 
 struct SplicedStream {
   std::string head;               // takes the place of the original's first `kept_from` bytes...
@@ -47,4 +47,4 @@ enum class SpliceFallback {
 std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
                                                              std::uint64_t size, std::uint32_t crc, ByteChange change);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::deflate

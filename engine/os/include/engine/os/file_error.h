@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-namespace zarnik {
+namespace zarnik::os {
 
 // A failure to open, read, write, flush or close a file. what() reads
 // "PATH: REASON", where REASON is the operating system's own description
@@ -41,7 +41,7 @@ enum class ZarnikError {
 const std::error_category& ZarnikErrorCategory() noexcept;
 std::error_code make_error_code(ZarnikError error) noexcept;
 
-}  // namespace zarnik
+}  // namespace zarnik::os
 
 template <>
-struct std::is_error_code_enum<zarnik::ZarnikError> : std::true_type {};
+struct std::is_error_code_enum<zarnik::os::ZarnikError> : std::true_type {};

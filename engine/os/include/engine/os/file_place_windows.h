@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zarnik::windows_path {
+namespace zarnik::os::windows_path {
 
 struct FilePlace {
   unsigned long volume = 0;  // the volume's serial number
@@ -23,4 +23,4 @@ std::optional<FilePlace> PlaceOf(void* handle);
 // Whether two names are the same as Windows compares them, any case.
 bool SameNameAnyCase(std::wstring_view a, std::wstring_view b);
 
-}  // namespace zarnik::windows_path
+}  // namespace zarnik::os::windows_path

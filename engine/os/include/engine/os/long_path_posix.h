@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace zarnik::platform {
+namespace zarnik::os {
 
 // ::open(path, flags) for a path of any length: -1 with errno set on failure.
 int OpenAnyLength(const std::filesystem::path& path, int flags);
@@ -22,4 +22,4 @@ int OpenBelowWithoutLinks(const std::filesystem::path& root, const std::filesyst
 // ::stat(path, info) for a path of any length: -1 with errno set on failure.
 int StatAnyLength(const std::filesystem::path& path, struct stat* info);
 
-}  // namespace zarnik::platform
+}  // namespace zarnik::os

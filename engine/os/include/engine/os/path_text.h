@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zarnik {
+namespace zarnik::os {
 
 // A path as UTF-8 text and back, the same on every platform. On POSIX a
 // path is bytes and both directions keep them as they are, invalid UTF-8
@@ -12,4 +12,4 @@ namespace zarnik {
 std::string PathText(const std::filesystem::path& path);
 std::filesystem::path PathFromText(std::string_view utf8);
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-namespace zarnik::platform {
+namespace zarnik::os {
 
 enum class FileAccess { ReadOnly, ReadWrite };
 
@@ -116,4 +116,4 @@ class OpenFile {
 // program), so that opening the file read-only can still tell what it is.
 bool IsWriteRefusal(std::error_code reason) noexcept;
 
-}  // namespace zarnik::platform
+}  // namespace zarnik::os

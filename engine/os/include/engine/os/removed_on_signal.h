@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace zarnik {
+namespace zarnik::os {
 
 class RemovedOnSignal {
  public:
@@ -44,13 +44,13 @@ class RemovedOnSignal {
 // name it was opened under, which may have come to name another.
 void RemoveWhileNamed(void* file, const wchar_t* name);
 
-}  // namespace zarnik
+}  // namespace zarnik::os
 #else
 #include <signal.h>
 
 #include <string>
 
-namespace zarnik {
+namespace zarnik::os {
 
 class RemovedOnSignal {
  public:
@@ -76,5 +76,5 @@ class RemovedOnSignal {
   sigset_t unheld_{};
 };
 
-}  // namespace zarnik
+}  // namespace zarnik::os
 #endif

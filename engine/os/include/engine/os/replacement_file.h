@@ -11,13 +11,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform_file.h"
-#include "removed_on_signal.h"
+#include "engine/os/platform_file.h"
+#include "engine/os/removed_on_signal.h"
+#include "engine/os/replace_error.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
-namespace zarnik {
+namespace zarnik::os {
 
 // Told of a file that an earlier run left under the temporary name, and
 // that was removed to make room.
@@ -30,21 +31,20 @@ class ReplacementFile {
   // it everything of that file's that is to be kept. The folder is opened
   // once and must hold `original` under its name; the new file is made
   // there (never through a link) and is used through the one descriptor or
-  // handle it was made with, until it is renamed. Throws ArchiveError when
+  // handle it was made with, until it is renamed. Throws ReplaceError when
   // the file has more than one name (hard links, which a rename would
   // part), something of it cannot be kept (an owner or group this user
   // cannot give, an attribute the new file cannot take), the folder takes no
   // new file or cannot have one renamed in, the folder or the file was moved
   // or swapped, or the temporary name is taken by what is no leftover of
   // this program; and FileError for a failing file call.
-  ReplacementFile(const std::filesystem::path& target, platform::OpenFile& original,
-                  const LeftoverRemoved& removed = {});
+  ReplacementFile(const std::filesystem::path& target, os::OpenFile& original, const LeftoverRemoved& removed = {});
   // Removes the temporary file unless it has replaced the target.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  platform::OpenFile& file() { return *file_; }
+  os::OpenFile& file() { return *file_; }
   const std::filesystem::path& temporary() const { return temporary_; }
 
   // Gives the new file what writing took away again (a write drops the
@@ -52,7 +52,7 @@ class ReplacementFile {
   // target (on Windows with ReplaceFileW, which keeps the old file's ACL,
   // attributes, streams and creation time) and, on POSIX, flushes the
   // folder, so that the rename itself is on stable storage. Throws
-  // ArchiveError, and leaves the target as it is, when `original` no longer
+  // ReplaceError, and leaves the target as it is, when `original` no longer
   // has the stamp `when_read` it had when its reading began (another program
   // wrote to it meanwhile) or the temporary name no longer names the new
   // file; and when after the rename the target's name does not name it.
@@ -61,7 +61,7 @@ class ReplacementFile {
   // From the rename until this is destroyed, SIGINT, SIGTERM and SIGHUP
   // (on Windows the console's Ctrl+C, Ctrl+Break and closing) wait, so that
   // the caller can tell what was done before one ends the run.
-  void Replace(platform::OpenFile& original, const platform::FileStamp& when_read);
+  void Replace(os::OpenFile& original, const os::FileStamp& when_read);
 
  private:
   // Removes the temporary file unless it has replaced the target, and lets
@@ -81,9 +81,9 @@ class ReplacementFile {
 #else
   std::filesystem::path target_;  // the file itself, links followed
 #endif
-  std::optional<platform::OpenFile> file_;
+  std::optional<os::OpenFile> file_;
   std::optional<RemovedOnSignal> removal_;
   bool replaced_ = false;
 };
 
-}  // namespace zarnik
+}  // namespace zarnik::os

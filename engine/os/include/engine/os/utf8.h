@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace zarnik {
+namespace zarnik::os {
 
 struct Utf8Character {
   char32_t code_point;
@@ -19,4 +19,4 @@ Utf8Character DecodeUtf8(std::string_view text, std::size_t at);
 
 bool IsUtf8(std::string_view text);
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zarnik {
+namespace zarnik::os {
 
 // Bytes that are not UTF-8 become U+FFFD.
 std::wstring Widen(std::string_view utf8);
@@ -19,4 +19,4 @@ std::string Narrow(std::wstring_view utf16);
 // its place would name another file.
 std::string NameText(std::wstring_view wide);
 
-}  // namespace zarnik
+}  // namespace zarnik::os

@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-namespace zarnik {
+namespace zarnik::os {
 
 const std::error_category& WindowsErrorCategory() noexcept;
 
@@ -18,4 +18,4 @@ inline constexpr unsigned long kErrorDirectoryNotSupported = 336;
 // GetLastError() as an error code.
 std::error_code LastWindowsError() noexcept;
 
-}  // namespace zarnik
+}  // namespace zarnik::os

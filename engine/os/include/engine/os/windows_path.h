@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zarnik::windows_path {
+namespace zarnik::os::windows_path {
 
 // \\.\NAME opens a device (a volume, a pipe, a serial port), not a file.
 bool IsDevicePath(std::wstring_view path);
@@ -25,4 +25,4 @@ std::wstring LongForm(const std::filesystem::path& path);
 // whose own call then tells why the path does not do.
 std::wstring LongFormOrAsGiven(const std::filesystem::path& path);
 
-}  // namespace zarnik::windows_path
+}  // namespace zarnik::os::windows_path

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 
 // An archive that cannot be rewritten: not a valid zip archive, or holding a
 // map entry this module cannot rewrite. what() reads "PATH: REASON", or
@@ -24,4 +24,4 @@ class ArchiveError : public std::runtime_error {
   std::string reason_;
 };
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

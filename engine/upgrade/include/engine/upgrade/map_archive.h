@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/map_header.h"
-#include "engine/platform_file.h"
-#include "engine/upgrade_file.h"
+#include "engine/bsp/map_header.h"
+#include "engine/os/platform_file.h"
+#include "engine/upgrade/upgrade_file.h"
 
-namespace zarnik::zip {
+namespace zarnik::upgrade {
 
 struct MapEntryResult {
   std::string name;  // as stored in the archive, raw bytes
@@ -67,12 +67,12 @@ struct ArchiveCallbacks {
   std::function<void(const std::filesystem::path& leftover)> leftover_removed;
 };
 
-ArchiveReport ChangeArchiveMaps(const platform::FileLocation& archive, VersionChange change, ChangeMode mode,
+ArchiveReport ChangeArchiveMaps(const os::FileLocation& archive, VersionChange change, ChangeMode mode,
                                 const ArchiveCallbacks& callbacks = {});
 
 struct MapEntryHeader {
   std::string name;
-  MapHeader header;
+  bsp::MapHeader header;
   std::string unreadable;  // why the map cannot be read (encrypted, another method, damaged); empty when it can
 };
 
@@ -87,6 +87,6 @@ struct ArchiveHeaders {
 
 // The header of every map entry, read without opening the archive for
 // writing. Throws ArchiveError for an archive that is not valid.
-ArchiveHeaders ReadArchiveMapHeaders(const platform::FileLocation& archive);
+ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive);
 
-}  // namespace zarnik::zip
+}  // namespace zarnik::upgrade

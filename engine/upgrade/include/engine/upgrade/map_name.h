@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace zarnik {
+namespace zarnik::upgrade {
 
 inline constexpr std::string_view kMapExtension = ".bsp";
 inline constexpr std::string_view kMapArchiveExtension = ".pk3";
@@ -24,4 +24,4 @@ bool EndsInExtension(std::basic_string_view<Char> name, std::string_view extensi
   });
 }
 
-}  // namespace zarnik
+}  // namespace zarnik::upgrade

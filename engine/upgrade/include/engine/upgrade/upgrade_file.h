@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <span>
 
-#include "engine/platform_file.h"
+#include "engine/bsp/map_header.h"
+#include "engine/os/platform_file.h"
 
-namespace zarnik {
+namespace zarnik::upgrade {
 
 enum class UpgradeOutcome { Upgraded, Unchanged };
 
@@ -42,11 +43,15 @@ enum class ChangeResult {
 // be opened for writing only because writing is refused there (permissions,
 // read-only storage, an immutable file) is looked at read-only: when it needs
 // no change, that is the result; when it does, the refusal is thrown.
-ChangeResult ChangeMapVersion(const platform::FileLocation& map, VersionChange change, ChangeMode mode);
+ChangeResult ChangeMapVersion(const os::FileLocation& map, VersionChange change, ChangeMode mode);
 
 // What `change` would do to a map of `size` bytes that begins with `head`:
 // its first kMapHeadSize bytes (for an upgrade, the first five are enough,
 // and the size is not looked at), or all of it when it is shorter.
 ChangeResult ExamineMap(std::span<const char> head, std::uint64_t size, VersionChange change);
 
-}  // namespace zarnik
+// ParseMapHeader over the first kMapHeadSize bytes of the file, read
+// without opening it for writing. Throws FileError as the upgrade does.
+bsp::MapHeader ReadMapHeader(const os::FileLocation& map);
+
+}  // namespace zarnik::upgrade

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform_file.h"
+#include "engine/os/platform_file.h"
 
 namespace zarnik::zip {
 
@@ -29,18 +29,18 @@ struct ArchiveLayout {
   std::uint64_t Zip64LocatorOffset() const;
 };
 
-ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size);
+ArchiveLayout ReadArchiveLayout(os::OpenFile& file, std::uint64_t size);
 
 // The central directory headers one after another, each read whole.
 class CentralDirectory {
  public:
-  CentralDirectory(platform::OpenFile& file, const ArchiveLayout& layout);
+  CentralDirectory(os::OpenFile& file, const ArchiveLayout& layout);
 
   // Reads the next header into `header`; false after the last one.
   bool Next(std::string& header);
 
  private:
-  platform::OpenFile& file_;
+  os::OpenFile& file_;
   const ArchiveLayout& layout_;
   std::uint64_t at_;
   std::uint64_t read_ = 0;
@@ -48,6 +48,6 @@ class CentralDirectory {
 
 // Reads exactly `size` bytes at `offset`, or throws FormatError naming
 // `what` when the file ends first.
-std::string ReadExactly(platform::OpenFile& file, std::uint64_t offset, std::size_t size, const char* what);
+std::string ReadExactly(os::OpenFile& file, std::uint64_t offset, std::size_t size, const char* what);
 
 }  // namespace zarnik::zip

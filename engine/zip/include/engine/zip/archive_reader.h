@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "archive_layout.h"
-#include "engine/platform_file.h"
-#include "entry_headers.h"
+#include "engine/os/platform_file.h"
+#include "engine/zip/archive_layout.h"
+#include "engine/zip/entry_headers.h"
 
 namespace zarnik::zip {
 
@@ -40,9 +40,9 @@ struct ArchiveContents {
 // each descriptor matches, that no two entries share or overlap and that
 // all data ends before the central directory. Throws FormatError, naming
 // the entry to blame.
-ArchiveContents ReadArchiveContents(platform::OpenFile& file);
+ArchiveContents ReadArchiveContents(os::OpenFile& file);
 
 // The entry's local header, whole.
-std::string ReadLocalHeader(platform::OpenFile& file, const ArchiveEntry& entry);
+std::string ReadLocalHeader(os::OpenFile& file, const ArchiveEntry& entry);
 
 }  // namespace zarnik::zip

@@ -3,13 +3,15 @@
 // The content of one entry, read in pieces: stored data as it is, deflated
 // data through zlib's inflate, so that no entry is ever held whole.
 
-#include <zlib.h>
-
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
-#include "engine/platform_file.h"
+#include "engine/os/platform_file.h"
+
+// zlib's stream state, which stays behind this header.
+struct z_stream_s;
 
 namespace zarnik::zip {
 
@@ -19,7 +21,7 @@ class EntryContent {
   // header gives, is never produced: a read that would go beyond it throws,
   // so that an entry that inflates to far more than it claims costs no more
   // than its claim.
-  EntryContent(platform::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size, std::uint16_t method,
+  EntryContent(os::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size, std::uint16_t method,
                std::uint64_t size);
   ~EntryContent();
   EntryContent(const EntryContent&) = delete;
@@ -36,12 +38,12 @@ class EntryContent {
  private:
   std::size_t Fill();
 
-  platform::OpenFile& file_;
+  os::OpenFile& file_;
   std::uint64_t next_;       // where the next compressed bytes are read
   std::uint64_t remaining_;  // compressed bytes not read yet
   bool deflated_;
   bool ended_ = false;
-  z_stream stream_{};
+  std::unique_ptr<z_stream_s> stream_;  // deflated data only
   std::vector<char> input_;
   std::uint32_t crc_;
   std::uint64_t expected_size_;

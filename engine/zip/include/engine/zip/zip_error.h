@@ -1,37 +1,70 @@
 #pragma once
 
+// Why an archive cannot be read or rewritten here, one type for each
+// meaning: bytes that are no valid zip archive, a valid archive that uses
+// what is not supported here, and a new archive written here that does not
+// read back as it was written. entry() names the entry to blame, as its raw
+// bytes, or is empty when the archive as a whole is.
+
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace zarnik::zip {
 
-// Bytes that are not a zip archive this module can rewrite. what() reads
-// "not a valid zip archive: REASON" for damaged or invalid bytes, and
-// "a zip archive this program does not read: REASON" for a valid archive
-// that uses what is not supported here; entry() names the entry to blame,
-// as its raw bytes, or is empty when the archive as a whole is.
-class FormatError : public std::runtime_error {
+class ZipError : public std::runtime_error {
  public:
-  explicit FormatError(const std::string& reason, std::string entry = {})
-      : FormatError("not a valid zip archive: ", reason, std::move(entry)) {}
-
-  static FormatError Unsupported(const std::string& reason) {
-    return FormatError("a zip archive this program does not read: ", reason, {});
-  }
-
-  FormatError(const FormatError& error, std::string entry)
-      : std::runtime_error(error.what()), reason_(error.reason_), entry_(std::move(entry)) {}
-
   const std::string& reason() const noexcept { return reason_; }
   const std::string& entry() const noexcept { return entry_; }
 
- private:
-  FormatError(const char* kind, const std::string& reason, std::string entry)
+ protected:
+  ZipError(const char* kind, const std::string& reason, std::string entry)
       : std::runtime_error(kind + reason), reason_(reason), entry_(std::move(entry)) {}
 
+ private:
   std::string reason_;
   std::string entry_;
+};
+
+// Damaged or invalid bytes: "not a valid zip archive: REASON".
+class FormatError : public ZipError {
+ public:
+  explicit FormatError(const std::string& reason, std::string entry = {})
+      : ZipError("not a valid zip archive: ", reason, std::move(entry)) {}
+  // The same failure, blamed on `entry`.
+  FormatError(const FormatError& error, std::string entry) : FormatError(error.reason(), std::move(entry)) {}
+};
+
+// A valid archive that uses what this program does not support.
+class UnsupportedError : public ZipError {
+ public:
+  // An archive this program cannot read at all, as one split over several
+  // disks: "a zip archive this program does not read: REASON".
+  static UnsupportedError Reading(const std::string& reason) { return {kReading, reason, {}}; }
+  // An entry this program cannot write again: "a zip archive this program
+  // cannot rewrite: REASON".
+  static UnsupportedError Rewriting(const std::string& reason) { return {kRewriting, reason, {}}; }
+  // The same failure, blamed on `entry`.
+  UnsupportedError(const UnsupportedError& error, std::string entry)
+      : UnsupportedError(error.kind_, error.reason(), std::move(entry)) {}
+
+ private:
+  static constexpr const char* kReading = "a zip archive this program does not read: ";
+  static constexpr const char* kRewriting = "a zip archive this program cannot rewrite: ";
+
+  UnsupportedError(const char* kind, const std::string& reason, std::string entry)
+      : ZipError(kind, reason, std::move(entry)), kind_(kind) {}
+
+  const char* kind_;
+};
+
+// An archive written here that, read back, is not what was written: "the
+// rewritten archive did not read back right: REASON". Never to be put in
+// the place of the archive it was made from.
+class CheckError : public ZipError {
+ public:
+  explicit CheckError(const std::string& reason, std::string entry = {})
+      : ZipError("the rewritten archive did not read back right: ", reason, std::move(entry)) {}
 };
 
 }  // namespace zarnik::zip
