@@ -39,6 +39,10 @@ add_executable(upgrade_tests upgrade/upgrade_file_test.cpp upgrade/upgrade_file_
 target_link_libraries(upgrade_tests PRIVATE zarnik_compiler_config zarnik_upgrade zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(upgrade_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
+# The engine's libraries depend on one another one way only.
+add_test(NAME engine_layering
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/layering/layering_test.py ${PROJECT_SOURCE_DIR}/engine
+                 ${CMAKE_BINARY_DIR})
 
 # The program file as Windows and Explorer see it, read on Linux.
 find_program(ZARNIK_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
