@@ -6,8 +6,11 @@
 
 namespace zarnik::upgrade {
 
-// An archive that cannot be rewritten: not a valid zip archive, or holding a
-// map entry this module cannot rewrite. what() reads "PATH: REASON", or
+// An archive that cannot be rewritten: not a valid zip archive, one of a kind
+// not read here, one whose new version did not read back right, or a file
+// whose owner, links or attributes a rewrite could not keep (the zip
+// container's and the replacement's own errors, with the archive's path).
+// what() reads "PATH: REASON", or
 // "PATH: ENTRY: REASON" when one entry is to blame; entry names are kept as
 // their raw bytes, for the caller to show safely.
 class ArchiveError : public std::runtime_error {
