@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/zip/map_archive.h"
+#include "engine/upgrade/map_archive.h"
 #include "main_window_controls.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -67,7 +67,7 @@ TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   }
   if (!c.versions_after.empty()) {
     std::vector<std::int64_t> versions;
-    for (const zip::MapEntryHeader& map : zip::ReadArchiveMapHeaders(pack).maps)
+    for (const upgrade::MapEntryHeader& map : upgrade::ReadArchiveMapHeaders(pack).maps)
       versions.push_back(*map.header.version);
     EXPECT_EQ(versions, c.versions_after);
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
@@ -28,9 +28,9 @@ class MainWindow : public testing::Test {
 
   // The state the window is in after a Browse that chose `path`.
   static void AsAfterBrowse(const std::string& path) {
-    SetWindowTextW(Of("Text1"), Widen(path).c_str());
+    SetWindowTextW(Of("Text1"), os::Widen(path).c_str());
     EnableWindow(Of("Command1"), TRUE);
-    SetWindowTextW(Of("Label1"), Widen(kAfterBrowseText).c_str());
+    SetWindowTextW(Of("Label1"), os::Widen(kAfterBrowseText).c_str());
   }
 
   Form1 form_;
@@ -192,7 +192,7 @@ TEST_F(MainWindow, UpgradeTwiceUpgradesThenLeavesTheMap) {
   WriteFile(file, "IBSP.body", 9, &written, nullptr);
   CloseHandle(file);
 
-  AsAfterBrowse(Narrow(map));
+  AsAfterBrowse(os::Narrow(map));
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   Click(Of("Command1"));
@@ -212,7 +212,7 @@ TEST_F(MainWindow, AnswersWhileTheUpgradeWaitsForAMapInUse) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, "IBSP.body", 9, &written, nullptr);
-  AsAfterBrowse(Narrow(map));
+  AsAfterBrowse(os::Narrow(map));
   const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
 
   ClickAndGoOn(Of("Command1"));
@@ -224,9 +224,9 @@ TEST_F(MainWindow, AnswersWhileTheUpgradeWaitsForAMapInUse) {
   });
   EXPECT_TRUE(WaitUntil([] { return timer_ran; }));
   ClickAndGoOn(Of("Command1"));
-  form_.ChooseMap(Narrow(std::wstring(folder) + L"zarnik other.bsp"));
+  form_.ChooseMap(os::Narrow(std::wstring(folder) + L"zarnik other.bsp"));
   EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
-  EXPECT_EQ(TextOf(Of("Text1")), Narrow(map));
+  EXPECT_EQ(TextOf(Of("Text1")), os::Narrow(map));
 
   CloseHandle(file);
   EXPECT_TRUE(WaitUntil([] { return !ui::Busy(); }));

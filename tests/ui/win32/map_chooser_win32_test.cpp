@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
@@ -55,7 +55,7 @@ class MapChooser : public testing::Test {
 
   static void Cancel(HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
 
-  std::string Map() const { return Narrow(map_); }
+  std::string Map() const { return os::Narrow(map_); }
 
   Form1 form_;
   std::wstring map_;
@@ -73,7 +73,7 @@ TEST_F(MapChooser, DialogOffersMapsThenPacksAndOpensOnMaps) {
     for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
       std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
       SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-      types.push_back(Narrow(text.c_str()));
+      types.push_back(os::Narrow(text.c_str()));
     }
     selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     Cancel(dialog);
@@ -143,7 +143,7 @@ class ChosenName : public testing::TestWithParam<ChosenNameCase> {};
 // here: Wine can make no such file. What the dialog does with the name it
 // gives is judged thus, as a drop's and the command line's names are.
 TEST_P(ChosenName, IsTakenOnlyWhenUtf8CanHoldIt) {
-  EXPECT_EQ(ui::WindowTakesFileName(NameText(GetParam().chosen)), GetParam().taken);
+  EXPECT_EQ(ui::WindowTakesFileName(os::NameText(GetParam().chosen)), GetParam().taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChosenName,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_text.h"
-#include "engine/zip/map_archive.h"
+#include "engine/os/path_text.h"
+#include "engine/upgrade/map_archive.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -51,7 +51,7 @@ TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   const TempDir dir;
   const fs::path pack = dir / L"cartes \u00e9t\u00e9.PK3";
   WriteFile(pack, c.pack);
-  form_.ChooseMap(PathText(pack));
+  form_.ChooseMap(os::PathText(pack));
   std::string error_box;
   WhenModalOpens([&](HWND box) {
     error_box = TextOf(GetDlgItem(box, 0xFFFF));
@@ -67,7 +67,7 @@ TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   for (const std::string& part : c.in_error_box) EXPECT_NE(error_box.find(part), std::string::npos) << error_box;
   std::vector<std::int64_t> versions;
   if (!c.versions_after.empty()) {
-    for (const zip::MapEntryHeader& map : zip::ReadArchiveMapHeaders(pack).maps)
+    for (const upgrade::MapEntryHeader& map : upgrade::ReadArchiveMapHeaders(pack).maps)
       versions.push_back(*map.header.version);
   }
   EXPECT_EQ(versions, c.versions_after);
@@ -103,7 +103,7 @@ TEST(PackUpgradeCutOff, ExitLeavesThePackAsItWas) {
   const fs::path pack = dir / "maps.pk3";
   const std::string before = PackBytes({{"maps/a.bsp", Map(46)}});
   WriteFile(pack, before);
-  form.ChooseMap(PathText(pack));
+  form.ChooseMap(os::PathText(pack));
   // Held open without sharing, as another program would, so that the
   // rewrite waits for it.
   const HANDLE held = CreateFileW(pack.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
