@@ -14,6 +14,15 @@
 
 namespace zarnik::zip {
 
+// How a head of exactly the original's length was found, cheapest first.
+enum class ExactWay {
+  Substitution,    // the new tokens in the block's own codes, or a stored block's byte
+  HeaderRuns,      // the header's code lengths listed with other runs and counts
+  CodeLengthCode,  // ...and two lengths of its code length code swapped
+  SymbolLengths,   // two symbols' code lengths swapped, or a code split to give a new symbol one
+  Reparse,         // one match written another way
+};
+
 struct NewHead {
   BitWriter bits;             // leaves the same remainder over whole bytes as `end_bit`
   std::uint64_t end_bit = 0;  // where the kept bits begin in the original
@@ -22,6 +31,9 @@ struct NewHead {
   // bits begin.
   std::uint64_t kept_content = 0;
   unsigned char old_value = 0;  // the byte's value in the original
+  // Set when the head takes exactly the original's bits up to `end_bit`,
+  // so that the stream keeps its length.
+  std::optional<ExactWay> exact;
 };
 
 }  // namespace zarnik::zip

@@ -4,8 +4,10 @@
 // recompressing it. A match reaches at most 32 KiB back, so past a window
 // beyond the byte every token decodes the same whatever the byte holds;
 // before that, only the tokens that write or copy the byte change. Those
-// are written again in their blocks' own codes and the rest of the stream
-// is kept as it is, byte for byte (see block_patch.h); where that cannot be
+// are written again in exactly as many bits as they took, so that the rest
+// of the stream keeps every bit where it was (see exact_length.h); where
+// no such encoding is found, in their blocks' own codes and the rest of the
+// stream kept as it is, byte for byte (see block_patch.h); where that cannot be
 // done, the blocks up to the first boundary a window past the byte are
 // written again whole, from their own tokens (see head_rewrite.h).
 
@@ -15,6 +17,7 @@
 
 #include "bit_reader.h"
 #include "byte_change.h"
+#include "new_head.h"
 
 namespace zarnik::zip {
 
@@ -26,6 +29,10 @@ struct SplicedStream {
   // Where in the content the kept bytes decode as in the original whatever
   // the byte holds, for SpliceDecodesRight on the stream as written.
   std::uint64_t kept_content;
+  // Set when the new stream has exactly the original's bits up to where
+  // the kept ones begin, so that it keeps the original's length and every
+  // later bit stays where it was; how that was found.
+  std::optional<ExactWay> exact;
 };
 
 // Why a stream is recompressed instead.
