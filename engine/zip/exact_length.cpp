@@ -1,6 +1,7 @@
 #include "exact_length.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -302,11 +303,13 @@ std::int64_t Delta(const Uses& uses, const LiteralLengths& lengths, const Litera
   return delta;
 }
 
-template <std::size_t N>
-void AddSwaps(const std::array<std::uint8_t, N>& lengths, const std::array<std::int64_t, N>& uses, std::size_t count,
+// The swaps within the first `count` symbols of one code.
+void AddSwaps(std::span<const std::uint8_t> all_lengths, std::span<const std::int64_t> all_uses, std::size_t count,
               bool distance, std::vector<OtherChoice>& out) {
-  for (std::size_t a = 0; a < count; ++a) {
-    for (std::size_t b = a + 1; b < count; ++b) {
+  const std::span<const std::uint8_t> lengths = all_lengths.first(count);
+  const std::span<const std::int64_t> uses = all_uses.first(count);
+  for (std::size_t a = 0; a < lengths.size(); ++a) {
+    for (std::size_t b = a + 1; b < lengths.size(); ++b) {
       if (lengths[a] == lengths[b]) continue;
       // A symbol in use keeps a code.
       if ((lengths[a] == 0 && uses[b] != 0) || (lengths[b] == 0 && uses[a] != 0)) continue;
