@@ -215,7 +215,8 @@ bool Patch(const HeadBlock& head, const std::string& content, ByteChange change,
   return true;
 }
 
-// Writes the original's bits from `from` to `to`.
+}  // namespace
+
 bool CopyBits(const StreamSource& source, std::uint64_t from, std::uint64_t to, BitWriter& out) {
   if (from == to) return true;
   const std::uint64_t first_byte = from / 8;
@@ -229,8 +230,6 @@ bool CopyBits(const StreamSource& source, std::uint64_t from, std::uint64_t to, 
   }
   return true;
 }
-
-}  // namespace
 
 std::optional<NewHead> PatchBlocks(const StreamSource& source, std::uint64_t compressed_size, ByteChange change) {
   const std::uint64_t splice_at = change.offset + kWindowSize + 1;

@@ -18,4 +18,8 @@ namespace zarnik::deflate {
 // out; the head's blocks are then written again whole.
 std::optional<NewHead> PatchBlocks(const StreamSource& source, std::uint64_t compressed_size, ByteChange change);
 
+// Writes the original's bits from `from` to `to`; false when the source
+// gives fewer than it holds.
+bool CopyBits(const StreamSource& source, std::uint64_t from, std::uint64_t to, BitWriter& out);
+
 }  // namespace zarnik::deflate

@@ -11,6 +11,7 @@
 #include "bit_reader.h"
 #include "bit_writer.h"
 #include "engine/deflate/byte_change.h"
+#include "engine/deflate/stream_splice.h"
 
 namespace zarnik::deflate {
 
@@ -22,6 +23,9 @@ struct NewHead {
   // bits begin.
   std::uint64_t kept_content = 0;
   unsigned char old_value = 0;  // the byte's value in the original
+  // Set when the head takes exactly the original's bits up to `end_bit`,
+  // so that the stream keeps its length.
+  std::optional<ExactWay> exact;
 };
 
 }  // namespace zarnik::deflate

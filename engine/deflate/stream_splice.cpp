@@ -6,6 +6,7 @@
 #include "block_patch.h"
 #include "deflate_codes.h"
 #include "engine/deflate/splice_check.h"
+#include "exact_length.h"
 #include "head_rewrite.h"
 
 namespace zarnik::deflate {
@@ -26,18 +27,10 @@ StreamSource JoinedSource(const SplicedStream& spliced, const StreamSource& orig
   };
 }
 
-}  // namespace
-
-std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
-                                                             std::uint64_t size, std::uint32_t crc, ByteChange change) {
-  if (change.offset >= size || size - change.offset <= kWindowSize) return SpliceFallback::NoBoundaryPastWindow;
-  std::optional<NewHead> patched = PatchBlocks(source, compressed_size, change);
-  if (!patched) {
-    auto rewritten = RewriteHeadBlocks(source, compressed_size, change);
-    if (const auto* fallback = std::get_if<SpliceFallback>(&rewritten)) return *fallback;
-    patched = std::move(std::get<NewHead>(rewritten));
-  }
-  const NewHead& head = *patched;
+// The stream that `head` begins, checked.
+std::variant<SplicedStream, SpliceFallback> Spliced(const StreamSource& source, std::uint64_t compressed_size,
+                                                    std::uint64_t size, std::uint32_t crc, ByteChange change,
+                                                    const NewHead& head) {
   if (head.kept_content > size) return SpliceFallback::NotSpliceable;
 
   // The head ends at the bit, within its last byte, where the kept bits
@@ -57,11 +50,31 @@ std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource&
   spliced.compressed_size = spliced.head.size() + (compressed_size - spliced.kept_from);
   spliced.crc = CrcAfterByteChange(crc, size, change.offset, head.old_value, change.value);
   spliced.kept_content = head.kept_content;
+  spliced.exact = head.exact;
   if (!SpliceDecodesRight(source, compressed_size, JoinedSource(spliced, source), spliced.compressed_size, change,
                           spliced.kept_content)) {
     return SpliceFallback::CheckFailed;
   }
   return spliced;
+}
+
+}  // namespace
+
+std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
+                                                             std::uint64_t size, std::uint32_t crc, ByteChange change) {
+  if (change.offset >= size || size - change.offset <= kWindowSize) return SpliceFallback::NoBoundaryPastWindow;
+  // An exact head that fails its check leaves the other ways to try.
+  if (const std::optional<NewHead> exact = ExactLengthHead(source, compressed_size, change)) {
+    auto spliced = Spliced(source, compressed_size, size, crc, change, *exact);
+    if (std::holds_alternative<SplicedStream>(spliced)) return spliced;
+  }
+  std::optional<NewHead> patched = PatchBlocks(source, compressed_size, change);
+  if (!patched) {
+    auto rewritten = RewriteHeadBlocks(source, compressed_size, change);
+    if (const auto* fallback = std::get_if<SpliceFallback>(&rewritten)) return *fallback;
+    patched = std::move(std::get<NewHead>(rewritten));
+  }
+  return Spliced(source, compressed_size, size, crc, change, *patched);
 }
 
 }  // namespace zarnik::deflate

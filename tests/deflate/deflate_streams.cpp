@@ -9,11 +9,12 @@ SpliceOutcome SpliceAndCheck(const std::string& stream, const std::string& conte
   const auto result =
       deflate::SpliceByteChange(SourceOver(stream), stream.size(), content.size(), Crc32(content), change);
   if (const auto* fallback = std::get_if<deflate::SpliceFallback>(&result)) {
-    return {"fell back (" + std::to_string(static_cast<int>(*fallback)) + ")", {}, 0};
+    return {"fell back (" + std::to_string(static_cast<int>(*fallback)) + ")", {}, 0, {}};
   }
   const auto& spliced = std::get<deflate::SplicedStream>(result);
-  if (spliced.kept_from > stream.size()) return {"keeps bytes from past the stream's end", {}, 0};
-  SpliceOutcome outcome{{}, spliced.head + stream.substr(spliced.kept_from), stream.size() - spliced.kept_from};
+  if (spliced.kept_from > stream.size()) return {"keeps bytes from past the stream's end", {}, 0, {}};
+  SpliceOutcome outcome{
+      {}, spliced.head + stream.substr(spliced.kept_from), stream.size() - spliced.kept_from, spliced.exact};
   std::string wanted = content;
   wanted[change.offset] = static_cast<char>(change.value);
   try {

@@ -4,6 +4,7 @@
 // its result back, for the splice's tests.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/deflate/bit_reader.h"
@@ -13,9 +14,10 @@
 namespace zarnik::test {
 
 struct SpliceOutcome {
-  std::string problems;  // "" when all is right
-  std::string stream;    // the new stream, head and kept bytes together
-  std::size_t kept = 0;  // of its bytes, those that are the original's own
+  std::string problems;                    // "" when all is right
+  std::string stream;                      // the new stream, head and kept bytes together
+  std::size_t kept = 0;                    // of its bytes, those that are the original's own
+  std::optional<deflate::ExactWay> exact;  // how the splice kept the stream's exact length, if it did
 };
 
 // Splices `change` into `stream`, a stream of `content`, and says what is

@@ -140,6 +140,26 @@ TEST_P(SpliceByCompressor, UpgradesAndRevertsWithinItsSizeKeepingItsBytesAndPass
   EXPECT_TRUE(reverted.stream.ends_with(std::string_view(stream).substr(stream.size() - kept)));
 }
 
+// The same stream at its exact length: past the head, every byte is the
+// original's, and a revert of a substitution gives the original back.
+TEST_P(SpliceByCompressor, KeepsTheExactLengthAndASubstitutionRevertsToTheOriginal) {
+  const TempDir folder;
+  const fs::path map = folder / "map.bsp";
+  WriteFile(map, TableMap());
+  const std::string stream = GetParam().deflate(map, folder.path());
+
+  const SpliceOutcome upgraded = SpliceAndCheck(stream, TableMap(), kUpgrade);
+  ASSERT_EQ(upgraded.problems, "");
+  ASSERT_TRUE(upgraded.exact.has_value());
+  EXPECT_EQ(upgraded.stream.size(), stream.size());
+  EXPECT_TRUE(upgraded.stream.ends_with(std::string_view(stream).substr(stream.size() - upgraded.kept)));
+  if (*upgraded.exact == deflate::ExactWay::Substitution) {
+    std::string content = TableMap();
+    content[4] = '/';
+    EXPECT_TRUE(SpliceAndCheck(upgraded.stream, content, kRevert).stream == stream);
+  }
+}
+
 const Compressor kCompressors[] = {
     Zlib("zlib_1", 1, Z_DEFAULT_STRATEGY),
     Zlib("zlib_2", 2, Z_DEFAULT_STRATEGY),
@@ -160,6 +180,19 @@ const Compressor kCompressors[] = {
     Archiver("info_zip_9", {"zip", "-q", "-X", "-j", "-9", "{a}", "{m}"}),
     Archiver("seven_zip", {"7z", "a", "-tzip", "-bd", "-bso0", "{a}", "{m}"}),
     Archiver("seven_zip_9", {"7z", "a", "-tzip", "-mx=9", "-bd", "-bso0", "{a}", "{m}"}),
+    // Zopfli's deflate, through advzip: an archive made by Info-ZIP, then
+    // deflated again at advzip's best.
+    {"advzip_zopfli",
+     [](const fs::path& map, const fs::path& folder) {
+       const fs::path archive = folder / "made.zip";
+       for (const std::vector<std::string>& argv :
+            {std::vector<std::string>{"zip", "-q", "-X", "-j", "-0", archive, map},
+             std::vector<std::string>{"advzip", "-z", "-4", "-i", "3", archive}}) {
+         const ProcessResult made = RunProcess(argv);
+         if (made.exit_status != 0) throw std::runtime_error(argv[0] + " failed: " + made.err);
+       }
+       return ReadRawEntries(archive).at(0).data;
+     }},
     Archiver("python_zipfile",
              {"/usr/bin/python3", "-c",
               "import sys, zipfile\n"

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "engine/deflate/stream_splice.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "zip/archive_tools.h"
@@ -339,8 +343,46 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName{});
 
+// Where `after` differs from `before` outside its maps' compressed data and
+// CRC-32 fields, or "" where it does not.
+std::string ChangedOutsideTheMaps(const fs::path& before, const fs::path& after) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> patched;
+  for (const RawEntry& entry : ReadRawEntries(before)) {
+    if (!entry.name.ends_with(".bsp")) continue;
+    patched.emplace_back(entry.data_offset, entry.data_offset + entry.data.size());
+    patched.emplace_back(entry.local_offset + 14, entry.local_offset + 18);
+    patched.emplace_back(entry.central_offset + 16, entry.central_offset + 20);
+  }
+  const std::string old_bytes = ReadFile(before);
+  const std::string new_bytes = ReadFile(after);
+  for (std::size_t at = 0; at < std::min(old_bytes.size(), new_bytes.size()); ++at) {
+    if (old_bytes[at] == new_bytes[at]) continue;
+    const bool inside =
+        std::any_of(patched.begin(), patched.end(), [&](const auto& r) { return r.first <= at && at < r.second; });
+    if (!inside) return "byte " + std::to_string(at) + " changed";
+  }
+  return "";
+}
+
+// Whether the entry's upgrade puts the new literal in place of the old in
+// the block's own codes.
+bool SubstitutedOnUpgrade(const RawEntry& entry) {
+  if (entry.method != 8 || !entry.name.ends_with(".bsp")) return false;
+  const deflate::StreamSource source = [&](std::span<char> buffer, std::uint64_t at) -> std::size_t {
+    if (at >= entry.data.size()) return 0;
+    const std::size_t count = std::min<std::size_t>(buffer.size(), entry.data.size() - static_cast<std::size_t>(at));
+    std::copy_n(entry.data.data() + at, count, buffer.data());
+    return count;
+  };
+  const auto spliced = deflate::SpliceByteChange(source, entry.data.size(), entry.size, entry.crc, {4, '/'});
+  const auto* stream = std::get_if<deflate::SplicedStream>(&spliced);
+  return stream != nullptr && stream->exact == deflate::ExactWay::Substitution;
+}
+
 // A map pack that no one here made: Debian's OpenArena community maps, 13
-// maps deflated at the best level among textures and scripts.
+// maps deflated at the best level among textures and scripts, each kept at
+// its exact length, so that the pack changes only in its maps' heads and
+// CRC-32s.
 TEST(MapArchiveRewrite, RealMapPackComesOutWholeWithEveryMapUpgraded) {
   const fs::path pack = "/usr/share/games/openarena/baseoa/z_oacmp-volume1-v3.pk3";
   if (!fs::exists(pack)) GTEST_SKIP() << "the openarena-oacmp1 package is not installed";
@@ -358,9 +400,20 @@ TEST(MapArchiveRewrite, RealMapPackComesOutWholeWithEveryMapUpgraded) {
   }
   EXPECT_EQ(maps.size(), 13u);
   EXPECT_EQ(OtherToolsOnRewritten(pack, archive, "upgrade", maps), "");
-  EXPECT_TRUE(SizeKept(fs::file_size(pack), fs::file_size(archive)))
-      << fs::file_size(pack) << " bytes became " << fs::file_size(archive);
+  EXPECT_EQ(fs::file_size(archive), fs::file_size(pack));
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"oacmp.pk3"});
+  EXPECT_EQ(ChangedOutsideTheMaps(pack, archive), "");
+
+  // A map whose upgrade only put the new literal in place of the old gets
+  // its original stream back.
+  ASSERT_EQ(RunCli({"-q", "--revert", archive}).exit_status, 0);
+  const std::vector<RawEntry> original = ReadRawEntries(pack);
+  const std::vector<RawEntry> reverted = ReadRawEntries(archive);
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    if (SubstitutedOnUpgrade(original[i])) {
+      EXPECT_TRUE(reverted[i].data == original[i].data) << original[i].name;
+    }
+  }
 }
 
 // Where the kernel will not copy between the two files, the bytes go

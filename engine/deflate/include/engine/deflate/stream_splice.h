@@ -4,12 +4,15 @@
 // recompressing it. A match reaches at most 32 KiB back, so past a window
 // beyond the byte every token decodes the same whatever the byte holds;
 // before that, only the tokens that write or copy the byte change. Those
-// are written again in their blocks' own codes and the rest of the stream
-// is kept as it is, byte for byte (see block_patch.h); where that cannot be
+// are written again in exactly as many bits as they took, so that the rest
+// of the stream keeps every bit where it was (see exact_length.h); where
+// no such encoding is found, in their blocks' own codes and the rest of the
+// stream kept as it is, byte for byte (see block_patch.h); where that cannot be
 // done, the blocks up to the first boundary a window past the byte are
 // written again whole, from their own tokens (see head_rewrite.h).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -17,6 +20,15 @@
 #include "engine/deflate/stream_source.h"
 
 namespace zarnik::deflate {
+
+// How a head of exactly the original's length was found, cheapest first.
+enum class ExactWay {
+  Substitution,    // the new tokens in the block's own codes, or a stored block's byte
+  HeaderRuns,      // the header's code lengths listed with other runs and counts
+  CodeLengthCode,  // ...and two lengths of its code length code swapped
+  SymbolLengths,   // two symbols' code lengths swapped, or a code split to give a new symbol one
+  Reparse,         // one match written another way
+};
 
 struct SplicedStream {
   std::string head;               // takes the place of the original's first `kept_from` bytes...
@@ -26,6 +38,10 @@ struct SplicedStream {
   // Where in the content the kept bytes decode as in the original whatever
   // the byte holds, for SpliceDecodesRight on the stream as written.
   std::uint64_t kept_content;
+  // Set when the new stream has exactly the original's bits up to where
+  // the kept ones begin, so that it keeps the original's length and every
+  // later bit stays where it was; how that was found.
+  std::optional<ExactWay> exact;
 };
 
 // Why a stream is recompressed instead.
