@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "patched_in_place_steps.h"
 
@@ -43,17 +44,17 @@ void WriteRegions(platform::OpenFile& file, const std::vector<PatchRegion>& regi
 }
 
 std::string JournalName(const PatchedFile& file) {
-  // The number in hexadecimal, from its highest byte that is not zero.
+  // The number in hexadecimal, from its highest digit that is not zero.
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string number;
-  for (auto byte = file.number.rbegin(); byte != file.number.rend(); ++byte) {
-    if (number.empty() && *byte == 0) continue;
-    number += kDigits[*byte >> 4];
-    number += kDigits[*byte & 0xF];
+  char digits[2 * sizeof file.number];
+  for (std::size_t i = 0; i < file.number.size(); ++i) {
+    const unsigned char byte = file.number[file.number.size() - 1 - i];
+    digits[2 * i] = kDigits[byte >> 4];
+    digits[2 * i + 1] = kDigits[byte & 0xF];
   }
-  if (number.empty()) number = "0";
-  if (number.size() > 1 && number.front() == '0') number.erase(0, 1);
-  return ".zarnik-journal-" + number;
+  const std::string_view all(digits, sizeof digits);
+  const std::size_t first = std::min(all.find_first_not_of('0'), all.size() - 1);
+  return ".zarnik-journal-" + std::string(all.substr(first));
 }
 
 ArchiveError Unchangeable(const fs::path& shown, const std::string& kind) {
