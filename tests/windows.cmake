@@ -149,6 +149,11 @@ add_executable(replacement_tests os/replacement_windows_test.cpp)
 target_link_libraries(replacement_tests PRIVATE zarnik_compiler_config zarnik_os zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(replacement_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
+# A file patched in place and its journal, as bytes and as files.
+add_executable(patch_journal_tests os/patch_journal_test.cpp os/patched_in_place_windows_test.cpp)
+target_link_libraries(patch_journal_tests PRIVATE zarnik_compiler_config zarnik_os zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(patch_journal_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+
 # zarnik-cli.exe on map packs built and checked on the Linux side.
 add_test(NAME wine_map_archives
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/zip/wine_archive_test.py $<TARGET_FILE:zarnik-cli>

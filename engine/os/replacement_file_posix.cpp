@@ -1,6 +1,4 @@
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "beside_file_posix.h"
 #include "engine/os/file_error.h"
 #include "engine/os/long_path_posix.h"
 #include "engine/os/replace_error.h"
@@ -28,68 +27,21 @@ std::string Reason(int error) { return std::system_category().message(error); }
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 struct stat StatOf(int descriptor, const fs::path& shown) {
   struct stat info {};
   if (::fstat(descriptor, &info) != 0) Fail(shown, errno);
   return info;
 }
 
-// Whether `name` in `folder` is, itself and not past a link, the file `file`.
-bool Names(int folder, const std::string& name, const struct stat& file) {
-  struct stat info {};
-  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(info, file);
-}
-
-// The name the system knows an open file under, for a file reached through
-// a symbolic link.
-fs::path NameOfOpenFile(int file, const fs::path& shown) {
-  std::error_code error;
-  fs::path name = fs::read_symlink("/proc/self/fd/" + std::to_string(file), error);
-  if (error) throw FileError(shown, error);
-  return name;
-}
-
-// The folder that holds `original` under the name `target` ends in, or,
-// when that name is a symbolic link, under the name of the file it leads to:
-// so that a link stays a link and the file it names is the one rewritten.
-// Opened once and checked to hold the very file that is open, so that a
-// folder swapped for another (or for a link to one) after the file was
-// opened is never written to. Sets `file_path` to the file's path, past
-// the link.
-int FolderHolding(const fs::path& target, int original, const fs::path& shown, fs::path& file_path) {
-  const struct stat file = StatOf(original, shown);
-  fs::path where = target;
-  for (int look = 0;; ++look) {
-    // Read access, so that the folder can be flushed after the rename.
-    const int folder = os::OpenAnyLength(FolderOf(where), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) Fail(FolderOf(where), errno);
-    struct stat named {};
-    const bool found = ::fstatat(folder, where.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    if (found && SameFile(named, file)) {
-      file_path = where;
-      return folder;
-    }
-    ::close(folder);
-    if (look > 0 || !found || !S_ISLNK(named.st_mode)) {
-      throw ReplaceError(shown,
-                         "it or its folder was moved or replaced while it was being upgraded; it is left as it is");
-    }
-    where = NameOfOpenFile(original, shown);
-  }
-}
-
 // A folder that takes new files but keeps every name it has (chattr +a), or
 // takes nothing (+i), can never have the new file renamed into the old one's
 // place; refused before anything is made there.
 void RefuseUnrenamableFolder(int folder, const fs::path& shown) {
-  int flags = 0;
-  if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return;  // a file system without such attributes
-  if ((flags & FS_APPEND_FL) != 0) {
+  const FolderAttribute kept = UnchangeableFolder(folder);
+  if (kept == FolderAttribute::AppendOnly) {
     throw ReplaceError(shown, "its folder is append-only (as lsattr shows it), so no new version can take its place");
   }
-  if ((flags & FS_IMMUTABLE_FL) != 0) {
+  if (kept == FolderAttribute::Immutable) {
     throw ReplaceError(shown, "its folder is immutable (as lsattr shows it), so nothing in it can change");
   }
 }
@@ -110,18 +62,6 @@ std::string TemporaryName(const struct stat& original, const fs::path& shown) {
   const auto end = std::to_chars(number, number + sizeof number, original.st_ino, 16).ptr;
   // A dot name, so that folder listings and globs pass over it.
   return ".zarnik-" + std::string(number, end);
-}
-
-// What is under the temporary name, when it is not what a run of this
-// program leaves behind (a regular file of one name, owned by this user or
-// by the owner of the file it was to replace), or nothing when it is.
-const char* NotALeftover(const struct stat& found, const struct stat& original) {
-  if (S_ISDIR(found.st_mode)) return "a folder";
-  if (S_ISLNK(found.st_mode)) return "a symbolic link";
-  if (!S_ISREG(found.st_mode)) return "something that is not a regular file";
-  if (found.st_nlink > 1) return "a file with other names (hard links)";
-  if (found.st_uid != ::geteuid() && found.st_uid != original.st_uid) return "a file of another user";
-  return nullptr;
 }
 
 }  // namespace
@@ -197,7 +137,7 @@ void ReplacementFile::Abandon() {
   if (made_ && !replaced_) {
     // Only the file made here is removed; where its name has been taken by
     // another, what was written is at least given back while it is open.
-    if (Names(folder_, temporary_name_, *made_)) {
+    if (NamesFile(folder_, temporary_name_, *made_)) {
       ::unlinkat(folder_, temporary_name_.c_str(), 0);
     } else if (file_ && file_->descriptor() >= 0) {
       [[maybe_unused]] const int emptied = ::ftruncate(file_->descriptor(), 0);
@@ -218,7 +158,7 @@ void ReplacementFile::Replace(os::OpenFile& original, const os::FileStamp& when_
   if (original.Stamp() != when_read) {
     throw ReplaceError(shown_, "changed while it was being upgraded; it is left as it is");
   }
-  if (!Names(folder_, temporary_name_, *made_)) {
+  if (!NamesFile(folder_, temporary_name_, *made_)) {
     throw ReplaceError(shown_, "its new version's name " + temporary_name_ +
                                    " was taken by another file while it was written; it is left as it is");
   }
@@ -227,7 +167,7 @@ void ReplacementFile::Replace(os::OpenFile& original, const os::FileStamp& when_
   file_->Close();
   removal_->Hold();
   if (::renameat(folder_, temporary_name_.c_str(), folder_, target_name_.c_str()) != 0) Fail(shown_, errno);
-  if (!Names(folder_, target_name_, *made_)) {
+  if (!NamesFile(folder_, target_name_, *made_)) {
     // What was renamed is not the file written: the name was swapped in the
     // moment before the rename.
     throw ReplaceError(shown_,

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "beside_file_windows.h"
 #include "engine/os/file_error.h"
 #include "engine/os/file_place_windows.h"
 #include "engine/os/path_text.h"
@@ -19,90 +20,16 @@ namespace zarnik::os {
 namespace {
 
 namespace fs = std::filesystem;
-using windows_path::FilePlace;
+using namespace beside_file;
 using windows_path::LongForm;
-using windows_path::PlaceOf;
-using windows_path::SameNameAnyCase;
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+[[noreturn]] void Fail(const fs::path& path) { throw FileError(path, LastWindowsError()); }
 
 // The attributes a program may give a file; the others (a folder's, a
 // link's, compression, encryption) come from elsewhere or not at all.
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-[[noreturn]] void Fail(const fs::path& path) { throw FileError(path, LastWindowsError()); }
-
-// Every call on these paths goes through the long form, which reaches past
-// MAX_PATH.
-std::wstring Long(const fs::path& path) {
-  std::wstring full = LongForm(path);
-  if (full.empty()) Fail(path);
-  return full;
-}
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
-// What a name itself leads to, a link or junction there not followed. Open
-// for no more than `access`: with none, no share mode of another program's
-// keeps it out, and a file open here without FILE_SHARE_DELETE is found too.
-Handle OpenName(const std::wstring& name, DWORD access) {
-  return Handle(::CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
-// A file as the system tells it apart from every other: its volume, and its
-// number on the volume.
-struct FileIdentity {
-  DWORD volume = 0;
-  DWORD index_high = 0;
-  DWORD index_low = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE handle, const fs::path& shown) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle, &info)) Fail(shown);
-  return info;
-}
-
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-// Whether `name` names `file`. A name that names nothing does not; a name
-// that cannot be looked at fails as `shown`'s.
-bool Names(const std::wstring& name, const FileIdentity& file, const fs::path& shown) {
-  const Handle named = OpenName(name, 0);
-  if (!named.valid()) {
-    const DWORD reason = ::GetLastError();
-    if (reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND) return false;
-    throw FileError(shown, WindowsError(reason));
-  }
-  return IdentityOf(InformationOf(named.get(), shown)) == file;
-}
-
-// Marks the file of `handle` to go when its last handle closes: that very
-// file, whatever its name has become.
-bool RemoveThrough(HANDLE handle) {
-  FILE_DISPOSITION_INFO remove{};
-  remove.DeleteFile = TRUE;
-  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove) != 0;
-}
 
 // Removes what `name` names only if it is `file`.
 void RemoveIfNamed(const std::wstring& name, const FileIdentity& file) {
@@ -113,77 +40,12 @@ void RemoveIfNamed(const std::wstring& name, const FileIdentity& file) {
   }
 }
 
-// Whether `name` (in the long form) is the path the system resolved the
-// open file to: whether no link or junction lies on the way. A path on a
-// share is not told apart, and counts as one with a link.
-bool IsResolvedName(const std::wstring& name, HANDLE handle) {
-  const std::optional<FilePlace> place = PlaceOf(handle);
-  if (!place || name.size() < place->path.size()) return false;
-  const std::wstring_view drive = std::wstring_view(name).substr(0, name.size() - place->path.size());
-  const bool only_a_drive = drive.size() == 6 && drive.starts_with(L"\\\\?\\") && drive[5] == L':';
-  return only_a_drive && SameNameAnyCase(std::wstring_view(name).substr(drive.size()), place->path);
-}
-
-// The file that `target` names, past symbolic links, so that a link stays a
-// link and the file it names is the one rewritten: by the name the system
-// knows the open file under. Wine shows a link to a file as the file
-// itself, which only the resolved path tells apart.
-fs::path FileOf(const fs::path& target, HANDLE handle) {
-  const std::wstring full = Long(target);
-  const DWORD attributes = ::GetFileAttributesW(full.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) Fail(target);
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && IsResolvedName(full, handle)) return target;
-  std::wstring name(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
-    if (size == 0) Fail(target);
-    // Too small: the size needed, the terminating null included.
-    if (size < name.size()) {
-      name.resize(size);
-      return name;
-    }
-    name.resize(size);
-  }
-}
-
 HANDLE CreateNew(const std::wstring& name) {
   // Shared with nobody: while it is open, no other program reads, writes,
   // renames or removes it. DELETE, so that it can be removed through this
   // very handle. Hidden from listings as a dot name is elsewhere.
   return ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_HIDDEN, nullptr);
-}
-
-// What `found`, under the name `named` beside `original`, is when it is
-// not a file this program left there: a regular file of one name that lies
-// there itself. Empty when it is such a file; nothing when it cannot be
-// told.
-std::optional<std::string> OtherThanALeftover(HANDLE found, const fs::path& named, HANDLE original) {
-  FILE_ATTRIBUTE_TAG_INFO kind{};
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandleEx(found, FileAttributeTagInfo, &kind, sizeof kind) ||
-      !::GetFileInformationByHandle(found, &info)) {
-    return std::nullopt;
-  }
-  const std::optional<FilePlace> there = PlaceOf(found);
-  if (!there) return std::nullopt;
-  std::optional<FilePlace> expected = PlaceOf(original);
-  if (!expected) return std::nullopt;
-  expected->path.resize(expected->path.find_last_of(L'\\') + 1);
-  expected->path += named.native();
-  if ((kind.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    if (kind.ReparseTag == IO_REPARSE_TAG_SYMLINK) return "a symbolic link";
-    if (kind.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT) return "a junction";
-    return "something that is not a regular file";
-  }
-  // Led elsewhere, by a link that Wine shows as what it leads to.
-  if (there->volume != expected->volume || !SameNameAnyCase(there->path, expected->path)) return "a symbolic link";
-  if ((kind.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder";
-  if ((kind.FileAttributes & FILE_ATTRIBUTE_DEVICE) != 0 || ::GetFileType(found) != FILE_TYPE_DISK) {
-    return "something that is not a regular file";
-  }
-  if (info.nNumberOfLinks > 1) return "a file with other names (hard links)";
-  return std::string();
 }
 
 // Makes room under the temporary name, beside `original`, where a run that

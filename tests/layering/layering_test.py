@@ -23,7 +23,7 @@ BELOW = {
 # Libraries from elsewhere, and the one library of the engine that may use
 # each; the others reach them only through it.
 OUTSIDE = {
-    "zlib.h": {"deflate", "zip"},
+    "zlib.h": {"deflate", "zip", "os"},
     "acl/libacl.h": {"os"},
 }
 # Linked for the build's own settings, by every target.
