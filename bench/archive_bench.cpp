@@ -72,7 +72,7 @@ void BM_ChangeArchiveMaps(benchmark::State& state) {
   RunOnFreshCopies(state, [](const fs::path& work) {
     const auto report = zarnik::upgrade::ChangeArchiveMaps(work, zarnik::upgrade::VersionChange::Upgrade,
                                                            zarnik::upgrade::ChangeMode::Write);
-    Check(report.rewritten, "not rewritten");
+    Check(report.way != zarnik::upgrade::ArchiveWay::Untouched, "not changed");
   });
 }
 

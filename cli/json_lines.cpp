@@ -48,6 +48,8 @@ std::string JsonSummaryLine(const JsonTally& tally) {
   summary["changed"] = tally.changed;
   summary["unchanged"] = tally.unchanged;
   summary["failed"] = tally.failed;
+  summary["packs_patched_in_place"] = tally.packs_patched_in_place;
+  summary["packs_rewritten"] = tally.packs_rewritten;
   return Dumped(Json{{"summary", summary}});
 }
 

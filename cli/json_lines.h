@@ -28,6 +28,10 @@ struct JsonTally {
   int changed;
   int unchanged;
   int failed;
+  // The packs changed (in a dry run: to be changed) where they lie, and
+  // those written anew.
+  int packs_patched_in_place;
+  int packs_rewritten;
 };
 
 std::string JsonSummaryLine(const JsonTally& tally);

@@ -48,6 +48,15 @@ void VersionRun::ProcessArchive(const os::FileLocation& location) {
   std::optional<ProgressLine> progress(std::in_place, err_, QuotedPath(path), show_progress_);
   upgrade::ArchiveCallbacks callbacks;
   callbacks.progress = [&](std::uint64_t done, std::uint64_t total) { progress->Update(done, total); };
+  callbacks.journal_taken_up = [&](const std::filesystem::path& journal, bool rolled_back) {
+    progress.reset();
+    if (rolled_back) {
+      Say("restored", {path}, " (an upgrade or revert of it was cut off; it is as it was before that run)");
+    } else {
+      Say("removed", {journal}, " (left behind by an earlier run that was cut off before it changed anything)");
+    }
+    progress.emplace(err_, QuotedPath(path), show_progress_);
+  };
   callbacks.leftover_removed = [&](const std::filesystem::path& leftover) {
     progress.reset();
     Say("removed", {leftover}, " (left behind by an earlier run that was cut off)");
@@ -74,6 +83,9 @@ void VersionRun::TellArchive(const std::filesystem::path& path, const upgrade::A
     return Say("unchanged", {path}, " (no maps inside)");
   }
   const bool seen = options_.dry_run && ledger_.SeenBefore(path);
+  // A pack named twice is changed by the first naming only.
+  if (!seen && report.way == upgrade::ArchiveWay::PatchedInPlace) ++packs_patched_;
+  if (!seen && report.way == upgrade::ArchiveWay::Rewritten) ++packs_rewritten_;
   for (const upgrade::MapEntryResult& map : report.maps) {
     if (!map.failure.empty()) {
       // Left as it is, while the archive's other maps were changed.
@@ -136,8 +148,8 @@ void VersionRun::Fail(const TargetFailure& failure) {
 void VersionRun::PrintSummary() {
   if (options_.json) {
     const bool upgrade = change_ == upgrade::VersionChange::Upgrade;
-    return out_.Line(
-        JsonSummaryLine({upgrade ? "upgrade" : "revert", options_.dry_run, changed_, unchanged_, failed_}));
+    return out_.Line(JsonSummaryLine({upgrade ? "upgrade" : "revert", options_.dry_run, changed_, unchanged_, failed_,
+                                      packs_patched_, packs_rewritten_}));
   }
   if (options_.quiet || changed_ + unchanged_ + failed_ == 1) return;
   // Only a walk of folders can come to no file at all.
@@ -147,8 +159,19 @@ void VersionRun::PrintSummary() {
   const bool upgrade = change_ == upgrade::VersionChange::Upgrade;
   const std::string done = options_.dry_run ? (upgrade ? " would be upgraded, " : " would be reverted, ")
                                             : (upgrade ? " upgraded, " : " reverted, ");
-  out_.Line(std::to_string(changed_) + done + std::to_string(unchanged_) + " unchanged, " + std::to_string(failed_) +
-            " failed");
+  std::string line = std::to_string(changed_) + done + std::to_string(unchanged_) + " unchanged, " +
+                     std::to_string(failed_) + " failed";
+  // Which way the packs went, or would go: where they lie, or written anew.
+  if (packs_patched_ + packs_rewritten_ > 0) {
+    const int first = packs_patched_ > 0 ? packs_patched_ : packs_rewritten_;
+    line.append(" (").append(std::to_string(first)).append(first == 1 ? " pack " : " packs ");
+    line.append(options_.dry_run ? "to be " : "").append(packs_patched_ > 0 ? "patched in place" : "rewritten");
+    if (packs_patched_ > 0 && packs_rewritten_ > 0) {
+      line.append(", ").append(std::to_string(packs_rewritten_)).append(" rewritten");
+    }
+    line.append(")");
+  }
+  out_.Line(line);
 }
 
 }  // namespace zarnik::cli

@@ -55,6 +55,8 @@ class VersionRun {
   int changed_ = 0;
   int unchanged_ = 0;
   int failed_ = 0;
+  int packs_patched_ = 0;
+  int packs_rewritten_ = 0;
 };
 
 }  // namespace zarnik::cli

@@ -8,6 +8,7 @@
 #include "content_check.h"
 #include "engine/bsp/signature.h"
 #include "engine/os/file_error.h"
+#include "engine/os/patched_in_place.h"
 #include "engine/os/platform_file.h"
 #include "engine/os/replace_error.h"
 #include "engine/os/replacement_file.h"
@@ -16,6 +17,7 @@
 #include "engine/zip/archive_reader.h"
 #include "engine/zip/entry_content.h"
 #include "engine/zip/zip_error.h"
+#include "in_place_change.h"
 #include "map_change.h"
 
 namespace zarnik::upgrade {
@@ -61,6 +63,13 @@ class ArchiveMaps : public MapChangeSubject {
   ArchiveMaps(const fs::path& path, VersionChange change, const ArchiveCallbacks& callbacks)
       : path_(path), change_(change), callbacks_(callbacks) {}
 
+  void Locked(OpenFile& file) override {
+    const std::optional<os::JournalFound> found = os::RecoverIfInterrupted(path_, file);
+    if (found && callbacks_.journal_taken_up) {
+      callbacks_.journal_taken_up(found->journal, found->kind == os::JournalFound::Kind::RolledBack);
+    }
+  }
+
   bool Examine(OpenFile& file) override {
     // From before the first byte is read: a change by another program after
     // that would be lost to the rewrite.
@@ -93,6 +102,26 @@ class ArchiveMaps : public MapChangeSubject {
   }
 
   void Apply(OpenFile& file, ChangeMode mode) override {
+    // Damage that the head's reading finds is the map's, as in a rewrite.
+    std::optional<std::vector<os::PatchRegion>> patch;
+    while (!changes_.empty()) {
+      try {
+        patch = InPlaceChanges(file, contents_, changes_);
+        break;
+      } catch (const zip::FormatError& damage) {
+        if (!Leave(damage)) throw;
+      }
+    }
+    if (changes_.empty()) return file.Close();
+    if (patch) {
+      report_.way = ArchiveWay::PatchedInPlace;
+      if (mode == ChangeMode::Write) {
+        os::PatchInPlace(path_, file, std::move(*patch));
+        if (callbacks_.replaced) callbacks_.replaced(report_);
+      }
+      return file.Close();
+    }
+    report_.way = ArchiveWay::Rewritten;
     if (mode == ChangeMode::DryRun) {
       // The rewrite finds a map that fails its CRC-32 only as it reads the
       // map whole; so does the dry run, which is to foretell that failure.
@@ -111,9 +140,13 @@ class ArchiveMaps : public MapChangeSubject {
     // A damaged map is found only as the new archive is written; it is then
     // written again without that map's change, which drops at least one
     // change each time.
-    while (!changes_.empty() && !Rewrite(file)) {
+    bool replaced = false;
+    while (!changes_.empty() && !(replaced = Rewrite(file))) {
     }
-    if (!report_.rewritten) file.Close();
+    if (!replaced) {
+      report_.way = ArchiveWay::Untouched;
+      file.Close();
+    }
   }
 
   ArchiveReport& report() { return report_; }
@@ -147,7 +180,6 @@ class ArchiveMaps : public MapChangeSubject {
       if (error.path() == replacement.temporary()) throw os::FileError(path_, error.code());
       throw;
     }
-    report_.rewritten = true;
     // While the replacement lasts, a signal waits for this to be told.
     if (callbacks_.replaced) callbacks_.replaced(report_);
     return true;

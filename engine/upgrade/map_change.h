@@ -16,6 +16,9 @@ namespace zarnik::upgrade {
 class MapChangeSubject {
  public:
   virtual ~MapChangeSubject() = default;
+  // The file is open for writing and locked, and nothing of it is read
+  // yet.
+  virtual void Locked(os::OpenFile& /*file*/) {}
   // Looks at the file (read-only, or open for writing and locked); returns
   // whether anything in it changes.
   virtual bool Examine(os::OpenFile& file) = 0;

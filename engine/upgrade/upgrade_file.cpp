@@ -78,6 +78,7 @@ void ChangeLockedFile(const os::FileLocation& location, ChangeMode mode, WhenRef
     file->LockExclusive();
     if (!file->IsAt(location.path) && attempt < kReopenAttempts) file.reset();
   }
+  subject.Locked(*file);
   if (subject.Examine(*file)) {
     subject.Apply(*file, mode);
   } else {

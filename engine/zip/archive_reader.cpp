@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/zip/zip_error.h"
+#include "little_endian.h"
 
 namespace zarnik::zip {
 namespace {
@@ -43,6 +44,7 @@ ArchiveEntry ReadEntry(os::OpenFile& file, const CentralHeader& central, const A
                      {central.crc, central.compressed_size, central.size, local_offset},
                      0,
                      std::nullopt,
+                     0,
                      0};
   const std::string header = LocalHeaderAt(file, local_offset, limit);
   const LocalHeader local = ParseLocalHeader(header);
@@ -100,10 +102,11 @@ ArchiveContents ReadArchiveContents(os::OpenFile& file) {
   ArchiveContents contents{ReadArchiveLayout(file, file.Size()), {}};
   CentralDirectory directory(file, contents.layout);
   std::string header;
-  while (directory.Next(header)) {
+  for (std::uint64_t at = contents.layout.directory_offset; directory.Next(header); at += header.size()) {
     const CentralHeader central = ParseCentralHeader(header);
     try {
       contents.entries.push_back(ReadEntry(file, central, contents.layout));
+      contents.entries.back().central_offset = at;
     } catch (const FormatError& error) {
       if (!error.entry().empty()) throw;
       throw FormatError(error, std::string(central.name));
@@ -115,6 +118,26 @@ ArchiveContents ReadArchiveContents(os::OpenFile& file) {
 
 std::string ReadLocalHeader(os::OpenFile& file, const ArchiveEntry& entry) {
   return LocalHeaderAt(file, entry.values.local_offset, entry.data_offset);
+}
+
+std::vector<os::PatchRegion> CrcChanges(os::OpenFile& file, const ArchiveEntry& entry, std::uint32_t crc) {
+  // Where each record keeps the CRC-32, from the record's start.
+  constexpr std::uint64_t kLocalCrc = 14;
+  constexpr std::uint64_t kCentralCrc = 16;
+  std::string before, after;
+  AppendLittle(before, entry.values.crc);
+  AppendLittle(after, crc);
+  std::vector<std::uint64_t> fields{entry.values.local_offset + kLocalCrc};
+  if (entry.descriptor) fields.push_back(entry.end - entry.descriptor->Size() + (entry.descriptor->signature ? 4 : 0));
+  fields.push_back(entry.central_offset + kCentralCrc);
+  std::vector<os::PatchRegion> changes;
+  for (const std::uint64_t field : fields) {
+    const std::string held = ReadExactly(file, field, before.size(), "its CRC-32");
+    if (held == std::string(before.size(), '\0') && field == fields.front() && entry.descriptor) continue;
+    if (held != before) throw FormatError("its records disagree on its CRC-32", entry.name);
+    changes.push_back({field, before, after});
+  }
+  return changes;
 }
 
 }  // namespace zarnik::zip

@@ -68,9 +68,10 @@ TEST(JsonLine, UnknownVersionsAreNullAndAReasonIsGiven) {
 }
 
 TEST(JsonSummaryLine, HoldsTheTally) {
-  const nlohmann::json read = nlohmann::json::parse(JsonSummaryLine({"upgrade", true, 3, 2, 1}));
+  const nlohmann::json read = nlohmann::json::parse(JsonSummaryLine({"upgrade", true, 3, 2, 1, 1, 0}));
   EXPECT_EQ(read, nlohmann::json::parse(
-                      R"({"summary":{"change":"upgrade","dry_run":true,"changed":3,"unchanged":2,"failed":1}})"));
+                      R"({"summary":{"change":"upgrade","dry_run":true,"changed":3,"unchanged":2,"failed":1,)"
+                      R"("packs_patched_in_place":1,"packs_rewritten":0}})"));
 }
 
 }  // namespace

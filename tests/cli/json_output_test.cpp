@@ -47,8 +47,9 @@ TEST(CliJson, TellsEveryFileOnALineOfItsOwnWithTheTallyLast) {
   EXPECT_EQ(lines[3].at("outcome"), "failed");
   EXPECT_TRUE(lines[3].at("version_before").is_null());
   EXPECT_EQ(lines[3].at("reason"), "No such file or directory");
-  EXPECT_EQ(lines[4], nlohmann::json::parse(
-                          R"({"summary":{"change":"upgrade","dry_run":false,"changed":2,"unchanged":1,"failed":1}})"));
+  EXPECT_EQ(lines[4], nlohmann::json::parse(R"({"summary":{"change":"upgrade","dry_run":false,"changed":2,)"
+                                            R"("unchanged":1,"failed":1,"packs_patched_in_place":0,)"
+                                            R"("packs_rewritten":0}})"));
   EXPECT_EQ(ReadFile(odd), kMap47);
 }
 

@@ -25,7 +25,7 @@ def run(archive, options, stderr_to_file, interrupt=False):
     """What the terminal shows of a run on a fresh copy of the archive, and
     what went to the file standing for standard error; with `interrupt`, the
     run is sent SIGINT as soon as the progress line is drawn."""
-    subprocess.run(["/usr/bin/python3", make_archive, "info-zip", archive], check=True)
+    subprocess.run(["/usr/bin/python3", make_archive, "rewritten map", archive], check=True)
     environment = dict(os.environ, LD_PRELOAD=fault_library, ZARNIK_FAULT_TARGET=os.path.basename(archive),
                        ZARNIK_READ_DELAY_MS="100")
     main, terminal = pty.openpty()

@@ -42,11 +42,12 @@ TEST(DeepFolders, RecursiveReachesMapsAndArchivesBelowPathMax) {
 
   const ProcessResult dry = RunCli({"--dry-run", "-r", dir.path()});
   EXPECT_EQ(dry.out, "would upgrade " + (deep / "pack.pk3").string() + ":maps/q3dm17.bsp\nwould upgrade " +
-                         (deep / "q.bsp").string() + "\n2 would be upgraded, 0 unchanged, 0 failed\n")
+                         (deep / "q.bsp").string() +
+                         "\n2 would be upgraded, 0 unchanged, 0 failed (1 pack to be patched in place)\n")
       << dry.err;
   const ProcessResult real = RunCli({"-r", dir.path()});
   EXPECT_EQ(real.out, "upgraded  " + (deep / "pack.pk3").string() + ":maps/q3dm17.bsp\nupgraded  " +
-                          (deep / "q.bsp").string() + "\n2 upgraded, 0 unchanged, 0 failed\n")
+                          (deep / "q.bsp").string() + "\n2 upgraded, 0 unchanged, 0 failed (1 pack patched in place)\n")
       << real.err;
 
   const ProcessResult found = InDeepFolder(dir.path(), name, kLevels,

@@ -81,7 +81,7 @@ class Ext4Folder {
 // Makes the archive in `folder` and arranges it; false when the file system
 // cannot hold what the case asks.
 bool Arrange(const KeptCase& c, const fs::path& folder, const fs::path& archive) {
-  MakeArchive("stored map", archive);
+  MakeArchive("rewritten map", archive);
   return RunProcess({"sh", "-ec", c.arrange, "sh"}, {{"A", archive.string()}, {"D", folder.string()}}).exit_status == 0;
 }
 

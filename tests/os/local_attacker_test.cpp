@@ -75,7 +75,7 @@ class AttackedRewrite : public testing::Test {
     fs::create_directories(system_);
     GiveToUser(user_);
     GiveToUser(folder_);
-    MakeArchive("stored map", pack_);
+    MakeArchive("rewritten map", pack_);
     GiveToUser(pack_);
     MakeArchive("deflated map", victim_);
     fs::permissions(victim_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -239,7 +239,8 @@ TEST_F(AttackedRewrite, AFolderSwappedAfterTheWalkLooksLeadsTheRunNowhereElse) {
   EXPECT_EQ(ReadFile(roots_map), "IBSP.map body");
   EXPECT_EQ(result.err, "zarnik-cli: " + map.string() +
                             ": Reached through a symbolic link below the folder being walked, which is not followed\n");
-  EXPECT_EQ(result.out, "upgraded  " + pack_.string() + ":maps/q3dm17.bsp\n1 upgraded, 0 unchanged, 1 failed\n");
+  EXPECT_EQ(result.out,
+            "upgraded  " + pack_.string() + ":maps/q3dm17.bsp\n1 upgraded, 0 unchanged, 1 failed (1 pack rewritten)\n");
 }
 
 TEST_F(AttackedRewrite, ASignalAfterTheRenameEndsTheRunOnlyOnceItHasSaidWhatItDid) {

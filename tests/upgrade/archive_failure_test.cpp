@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,13 +80,36 @@ TEST(DiskFull, LeavesTheArchiveAsItWasAndNoTemporaryFile) {
   const SmallFileSystem small(dir / "small");
   if (!small.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root with the right to mount";
   const fs::path archive = dir / "small" / "pack.pk3";
-  MakeArchive("stored map", archive);  // 340 KiB: no room for two
+  MakeArchive("rewritten map", archive);  // 320 KiB: no room for two
   const std::string before = ReadFile(archive);
 
   const ProcessResult result = RunCli({archive});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "zarnik-cli: " + archive.string() + ": " + std::strerror(ENOSPC) + "\n");
   EXPECT_EQ(ReadFile(archive), before);
+  EXPECT_EQ(FolderListing(dir / "small"), std::vector<std::string>{"pack.pk3"});
+}
+
+// Where a pack's maps keep their length, no second copy is written: a pack
+// on a file system with no room for one is upgraded where it lies.
+TEST(DiskFull, APackPatchedInPlaceNeedsNoRoomForASecondCopy) {
+  const TempDir dir;
+  const SmallFileSystem small(dir / "small");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root with the right to mount";
+  const fs::path archive = dir / "small" / "pack.pk3";
+  MakeArchive("stored map", archive);  // 340 KiB: no room for two
+  const std::string before = ReadFile(archive);
+  struct stat made {};
+  ASSERT_EQ(::stat(archive.c_str(), &made), 0);
+
+  const ProcessResult result = RunCli({archive});
+  EXPECT_EQ(result.out, "upgraded  " + archive.string() + ":maps/q3dm17.bsp\n") << result.err;
+  EXPECT_EQ(result.exit_status, 0);
+  struct stat upgraded {};
+  ASSERT_EQ(::stat(archive.c_str(), &upgraded), 0);
+  EXPECT_EQ(upgraded.st_ino, made.st_ino);
+  EXPECT_EQ(ReadFile(archive).size(), before.size());
+  EXPECT_NE(ReadFile(archive), before);
   EXPECT_EQ(FolderListing(dir / "small"), std::vector<std::string>{"pack.pk3"});
 }
 

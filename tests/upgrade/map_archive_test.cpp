@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include "engine/deflate/stream_splice.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/processes.h"
 #include "zip/archive_tools.h"
 #include "zip/raw_entries.h"
 
@@ -115,49 +118,51 @@ INSTANTIATE_TEST_SUITE_P(
         {"OnlyTheVersion46MapOfTwo",
          "two maps, one already 47",
          {},
-         kUpgraded + "unchanged {a}:maps/q3ctf1.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed\n",
+         kUpgraded + "unchanged {a}:maps/q3ctf1.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed (1 pack "
+                     "rewritten)\n",
          "",
          {kQ3dm17}},
         {"RevertOnlyTheVersion47MapOfTwo",
          "two maps, one already 47",
          {"--revert"},
          "unchanged {a}:maps/q3dm17.bsp (already version 46)\nreverted  {a}:maps/q3ctf1.bsp\n"
-         "1 reverted, 1 unchanged, 0 failed\n",
+         "1 reverted, 1 unchanged, 0 failed (1 pack patched in place)\n",
          "",
          {"maps/q3ctf1.bsp"},
          {"maps/q3ctf1.bsp"}},
         {"MapNamesInAnyCase",
          "map names in capitals",
          {},
-         "upgraded  {a}:MAPS/Q3DM17.BSP\nupgraded  {a}:maps/x.Bsp\n2 upgraded, 0 unchanged, 0 failed\n",
+         "upgraded  {a}:MAPS/Q3DM17.BSP\nupgraded  {a}:maps/x.Bsp\n2 upgraded, 0 unchanged, 0 failed (1 pack "
+         "rewritten)\n",
          "",
          {"MAPS/Q3DM17.BSP", "maps/x.Bsp"}},
         {"LookAlikesStayAsTheyAre",
          "look-alikes",
          {},
          "unchanged {a}:maps/notes.bsp (not a version 46 map)\nunchanged {a}:maps/short.bsp (not a version 46 map)\n" +
-             kUpgraded + "1 upgraded, 2 unchanged, 0 failed\n",
+             kUpgraded + "1 upgraded, 2 unchanged, 0 failed (1 pack rewritten)\n",
          "",
          {kQ3dm17}},
         {"NamesQuotedForTheShell",
          "names to quote",
          {},
          "upgraded  {a}:'maps/q3 port.bsp'\nupgraded  {a}:'maps/'$'\\033''[31m.bsp'\n2 upgraded, 0 unchanged, 0 "
-         "failed\n",
+         "failed (1 pack rewritten)\n",
          "",
          {"maps/q3 port.bsp", "maps/\x1b[31m.bsp"}},
         {"FolderEntries", "folder entries", {}, kUpgraded, "", {kQ3dm17}},
         {"DataDescriptors",
          "data descriptors",
          {},
-         kUpgraded + "upgraded  {a}:maps/stored.bsp\n2 upgraded, 0 unchanged, 0 failed\n",
+         kUpgraded + "upgraded  {a}:maps/stored.bsp\n2 upgraded, 0 unchanged, 0 failed (1 pack rewritten)\n",
          "",
          {kQ3dm17, "maps/stored.bsp"}},
         {"Zip64EntriesWithDataDescriptors", "ZIP64 entries with data descriptors", {}, kUpgraded, "", {kQ3dm17}},
         {"Zip64Entries",
          "ZIP64 entries",
          {},
-         kUpgraded + "upgraded  {a}:maps/stored.bsp\n2 upgraded, 0 unchanged, 0 failed\n",
+         kUpgraded + "upgraded  {a}:maps/stored.bsp\n2 upgraded, 0 unchanged, 0 failed (1 pack rewritten)\n",
          "",
          {kQ3dm17, "maps/stored.bsp"}},
         {"Zip64EndRecords", "ZIP64 end records", {}, kUpgraded, "", {kQ3dm17}},
@@ -209,12 +214,6 @@ INSTANTIATE_TEST_SUITE_P(
         // two packs joined, the second.
         {"BytesInFrontAreKept", "1,000 bytes in front", {}, kUpgraded, "", {kQ3dm17}},
         {"OfTwoArchivesJoinedTheSecondIsUpgraded", "two archives joined", {}, kUpgraded, "", {kQ3dm17}},
-        {"CorruptMapDataIsRefused",
-         "map data corrupt",
-         {},
-         "",
-         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
-         {}},
         {"CorruptDeflatedMapDataIsRefused",
          "deflated map data corrupt",
          {},
@@ -224,12 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
          {}},
         // The dry run reads each map whole as the rewrite does, to foretell
         // the same failure.
-        {"CorruptMapDataIsRefusedByTheDryRun",
-         "map data corrupt",
-         {"--dry-run"},
-         "",
-         "zarnik-cli: {a}: maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n",
-         {}},
         {"CorruptDeflatedMapDataIsRefusedByTheDryRun",
          "deflated map data corrupt",
          {"--dry-run"},
@@ -379,6 +372,58 @@ bool SubstitutedOnUpgrade(const RawEntry& entry) {
   return stream != nullptr && stream->exact == deflate::ExactWay::Substitution;
 }
 
+// A stored map damaged past its header, patched where it lies, is read
+// only at its version byte: it stays exactly as damaged, its content still
+// off its CRC-32 by the same bits, so that a later check finds just what it
+// would have found before.
+TEST(MapArchiveInPlace, AStoredMapDamagedPastItsHeadStaysExactlyAsDamaged) {
+  const TempDir dir;
+  const fs::path archive = dir / "pack.pk3";
+  MakeArchive("map data corrupt", archive);
+  const RawEntry before = EntryNamed(ReadRawEntries(archive), kQ3dm17);
+
+  const ProcessResult result = RunCli({archive});
+  EXPECT_EQ(result.out, Filled(kUpgraded, archive)) << result.err;
+  const RawEntry after = EntryNamed(ReadRawEntries(archive), kQ3dm17);
+  std::string expected = before.data;
+  expected[4] = '/';
+  EXPECT_TRUE(after.data == expected);
+  const auto off_by = [](const RawEntry& entry) {
+    return static_cast<std::uint32_t>(
+               ::crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size()))) ^
+           entry.crc;
+  };
+  EXPECT_NE(off_by(before), 0u);
+  EXPECT_EQ(off_by(after), off_by(before));
+}
+
+// A run killed while it patches a pack in place leaves the pack's journal
+// behind; the next run puts the pack back as it was, says so, and then
+// upgrades it.
+TEST(MapArchiveInPlace, ARunKilledAsItPatchesIsUndoneByTheNextRun) {
+  const TempDir dir;
+  const fs::path archive = dir / "pack.pk3";
+  MakeArchive("stored map", archive);
+  const std::string before = ReadFile(archive);
+  const StartedProcess killed = StartProcess(
+      {ZARNIK_CLI, archive},
+      {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY}, {"ZARNIK_STOP_AT", "write"}, {"ZARNIK_STOP_TARGET", archive.string()}});
+  ASSERT_TRUE(WaitUntilStopped(killed));
+  ::kill(killed.pid, SIGKILL);
+  WaitForProcess(killed);
+  ASSERT_EQ(FolderListing(dir.path()).size(), 2u);
+
+  const ProcessResult result = RunCli({"--dry-run", archive});
+  EXPECT_EQ(result.out,
+            Filled("restored  {a} (an upgrade or revert of it was cut off; it is as it was before that run)\n"
+                   "would upgrade {a}:maps/q3dm17.bsp\n",
+                   archive))
+      << result.err;
+  EXPECT_TRUE(ReadFile(archive) == before);
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"pack.pk3"});
+  EXPECT_EQ(RunCli({archive}).out, Filled(kUpgraded, archive));
+}
+
 // A map pack that no one here made: Debian's OpenArena community maps, 13
 // maps deflated at the best level among textures and scripts, each kept at
 // its exact length, so that the pack changes only in its maps' heads and
@@ -461,7 +506,7 @@ TEST(MapArchiveRewrite, RecursiveTakesArchivesBesideMapsAndSummarisesMapEntries)
   EXPECT_EQ(result.out, "upgraded  " + base + "/a.PK3:maps/q3dm17.bsp\nunchanged " + base +
                             "/a.PK3:maps/q3ctf1.bsp (already version 47)\nunchanged " + base +
                             "/b.pk3 (no maps inside)\nupgraded  " + base +
-                            "/c.bsp\n2 upgraded, 2 unchanged, 0 failed\n");
+                            "/c.bsp\n2 upgraded, 2 unchanged, 0 failed (1 pack rewritten)\n");
   EXPECT_EQ(result.exit_status, 0) << result.err;
 }
 
@@ -472,10 +517,12 @@ TEST(MapArchiveRewrite, DryRunOfOneArchiveNamedTwiceTellsWhatTheRealRunWould) {
 
   const ProcessResult dry = RunCli({"--dry-run", archive, archive});
   EXPECT_EQ(dry.out, "would upgrade " + archive + ":maps/q3dm17.bsp\nunchanged " + archive +
-                         ":maps/q3dm17.bsp (already version 47)\n1 would be upgraded, 1 unchanged, 0 failed\n");
+                         ":maps/q3dm17.bsp (already version 47)\n1 would be upgraded, 1 unchanged, 0 failed (1 pack to "
+                         "be rewritten)\n");
   const ProcessResult real = RunCli({archive, archive});
-  EXPECT_EQ(real.out, "upgraded  " + archive + ":maps/q3dm17.bsp\nunchanged " + archive +
-                          ":maps/q3dm17.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed\n");
+  EXPECT_EQ(real.out,
+            "upgraded  " + archive + ":maps/q3dm17.bsp\nunchanged " + archive +
+                ":maps/q3dm17.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed (1 pack rewritten)\n");
 }
 
 TEST(MapArchiveRewrite, OfFourRunsOnOneArchiveAtOnceExactlyOneUpgrades) {

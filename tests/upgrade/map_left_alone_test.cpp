@@ -69,19 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
         {"DamagedInItsFirstBytes",
          "deflated map head corrupt beside a sound one",
          {},
-         "upgraded  {a}:maps/other.bsp\n1 upgraded, 0 unchanged, 1 failed\n",
+         "upgraded  {a}:maps/other.bsp\n1 upgraded, 0 unchanged, 1 failed (1 pack rewritten)\n",
          kDamagedHere + "an entry's deflated data is corrupt\n",
          {"maps/other.bsp"}},
         {"Encrypted",
          "encrypted map beside a sound one",
          {},
-         "upgraded  {a}:maps/other.bsp\n1 upgraded, 0 unchanged, 1 failed\n",
+         "upgraded  {a}:maps/other.bsp\n1 upgraded, 0 unchanged, 1 failed (1 pack patched in place)\n",
          "zarnik-cli: {a}: maps/q3dm17.bsp: the map is encrypted, and encrypted maps cannot be rewritten\n",
          {"maps/other.bsp"}},
         {"OfAnotherMethod",
          "bzip2 map beside a deflated one",
          {},
-         "upgraded  {a}:maps/q3dm17.bsp\n1 upgraded, 0 unchanged, 1 failed\n",
+         "upgraded  {a}:maps/q3dm17.bsp\n1 upgraded, 0 unchanged, 1 failed (1 pack rewritten)\n",
          "zarnik-cli: {a}: maps/other.bsp: the map is compressed with method 12, and only stored or deflated maps "
          "can be rewritten\n",
          {"maps/q3dm17.bsp"}},
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"DamagedFurtherIn",
          "maps damaged beside a sound one",
          {},
-         "upgraded  {a}:maps/other.bsp\n1 upgraded, 0 unchanged, 2 failed\n",
+         "upgraded  {a}:maps/other.bsp\n1 upgraded, 0 unchanged, 2 failed (1 pack rewritten)\n",
          kDamagedHere +
              "an entry's content does not match its CRC-32\n"
              "zarnik-cli: {a}: maps/q3dm1.bsp: not a valid zip archive: an entry's content does not match its "
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"DamagedFurtherInForetoldByTheDryRun",
          "maps damaged beside a sound one",
          {"--dry-run"},
-         "would upgrade {a}:maps/other.bsp\n1 would be upgraded, 0 unchanged, 2 failed\n",
+         "would upgrade {a}:maps/other.bsp\n1 would be upgraded, 0 unchanged, 2 failed (1 pack to be rewritten)\n",
          kDamagedHere +
              "an entry's content does not match its CRC-32\n"
              "zarnik-cli: {a}: maps/q3dm1.bsp: not a valid zip archive: an entry's content does not match its "

@@ -326,6 +326,12 @@ BUILDERS = {
     ], comment=b"a map pack", level=1),
     "stored map": lambda path: python_archive(path, [
         (entry("readme.txt", D), SHADER), (entry("maps/q3dm17.bsp", S), map_bytes())]),
+    # A map too small for its stream to be changed inside, deflated again
+    # whole: its pack cannot be patched in place and is written anew, beside
+    # a picture that makes it as large as the other packs.
+    "rewritten map": lambda path: python_archive(path, [
+        (entry("textures/noise.tga", S), random.Random(7).randbytes(MAP_SIZE)),
+        (entry("maps/q3dm17.bsp", D), map_bytes(size=SMALL_MAP_SIZE))]),
     "two maps, one already 47": lambda path: python_archive(path, [
         (entry("maps/q3dm17.bsp", D), map_bytes()),
         (entry("textures/wall.tga", D), texture_bytes()),

@@ -26,17 +26,18 @@ PYTHON = "/usr/bin/python3"
 CASES = [
     ("deflated map", [], "upgraded  pack.pk3:maps/q3dm17.bsp\n", 0, ["maps/q3dm17.bsp"]),
     ("data descriptors", [], "upgraded  pack.pk3:maps/q3dm17.bsp\nupgraded  pack.pk3:maps/stored.bsp\n"
-     "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3dm17.bsp", "maps/stored.bsp"]),
+     "2 upgraded, 0 unchanged, 0 failed (1 pack rewritten)\n", 0, ["maps/q3dm17.bsp", "maps/stored.bsp"]),
     ("ZIP64 entries", [], "upgraded  pack.pk3:maps/q3dm17.bsp\nupgraded  pack.pk3:maps/stored.bsp\n"
-     "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3dm17.bsp", "maps/stored.bsp"]),
+     "2 upgraded, 0 unchanged, 0 failed (1 pack rewritten)\n", 0, ["maps/q3dm17.bsp", "maps/stored.bsp"]),
     ("info-zip streamed", [], "upgraded  pack.pk3:maps/q3dm17.bsp\n", 0, ["maps/q3dm17.bsp"]),
     ("two maps, one already 47", ["--revert"], "unchanged pack.pk3:maps/q3dm17.bsp (already version 46)\n"
-     "reverted  pack.pk3:maps/q3ctf1.bsp\n1 reverted, 1 unchanged, 0 failed\n", 0, ["maps/q3ctf1.bsp"]),
+     "reverted  pack.pk3:maps/q3ctf1.bsp\n1 reverted, 1 unchanged, 0 failed (1 pack patched in place)\n",
+     0, ["maps/q3ctf1.bsp"]),
     ("deflated map", ["--dry-run"], "would upgrade pack.pk3:maps/q3dm17.bsp\n", 0, []),
     ("no maps", [], "unchanged pack.pk3 (no maps inside)\n", 0, []),
     # Both parts of the label quoted for cmd and PowerShell.
     ("names to quote", [], 'upgraded  pack.pk3:"maps/q3 port.bsp"\nupgraded  pack.pk3:"maps/$([char]0x1B)[31m.bsp"\n'
-     "2 upgraded, 0 unchanged, 0 failed\n", 0, ["maps/q3 port.bsp", "maps/\x1b[31m.bsp"]),
+     "2 upgraded, 0 unchanged, 0 failed (1 pack rewritten)\n", 0, ["maps/q3 port.bsp", "maps/\x1b[31m.bsp"]),
     ("local name differs", [], "", 1, []),
     ("info-zip encrypted", [], "", 1, []),
     ("truncated", [], "", 1, []),

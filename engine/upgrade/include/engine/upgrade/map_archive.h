@@ -24,17 +24,32 @@ struct MapEntryResult {
   std::string failure;
 };
 
+// How a change went about an archive, or in a dry run would.
+enum class ArchiveWay {
+  Untouched,       // nothing in it changes
+  PatchedInPlace,  // changed where it lies, in a few bytes per map
+  Rewritten,       // written anew beside itself and put in its place
+};
+
 struct ArchiveReport {
   std::vector<MapEntryResult> maps;  // in central directory order
-  bool rewritten = false;
+  ArchiveWay way = ArchiveWay::Untouched;
 };
 
 // Changes the version byte of every map entry that `change` applies to, and
 // nothing else: every other entry keeps its bytes, names, order, extra
-// fields, comments and dates. The whole archive is checked first; the new
-// one is written beside the old one (past a symbolic link, beside the file
-// it names), given what the old one is (see ReplacementFile), read back and
-// checked, flushed and renamed over it. An archive in which nothing changes
+// fields, comments and dates. Where every map to change keeps the exact
+// length of its data (a stored map always; a deflated one when its stream's
+// head can be written again in exactly its bits), the archive is patched
+// where it lies under a journal (see PatchInPlace): it keeps its identity,
+// size and hard links, and needs no free space; only its records and each
+// changed map's head are read, and the new head is checked to decode to the
+// old content with the byte changed. Otherwise the whole archive is
+// checked first; the new one is written beside the old one (past a symbolic
+// link, beside the file it names), given what the old one is (see
+// ReplacementFile), read back and checked, flushed and renamed over it. A
+// journal that an earlier run left beside the archive is taken up first
+// (see RecoverIfInterrupted). An archive in which nothing changes
 // is not written at all, and a dry run goes as far as making the new file
 // and giving it the old one's owner and attributes, and removes it again,
 // so that it meets every refusal the real run would. On any failure the
@@ -65,6 +80,10 @@ struct ArchiveCallbacks {
   // A temporary file that an earlier run left beside the archive, and that
   // was removed to make room.
   std::function<void(const std::filesystem::path& leftover)> leftover_removed;
+  // The journal of a patch in place that an earlier run left cut off:
+  // the archive was put back as it was before that patch (`rolled_back`),
+  // or the journal, never whole, was removed.
+  std::function<void(const std::filesystem::path& journal, bool rolled_back)> journal_taken_up;
 };
 
 ArchiveReport ChangeArchiveMaps(const os::FileLocation& archive, VersionChange change, ChangeMode mode,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/os/patch_journal.h"
 #include "engine/os/platform_file.h"
 #include "engine/zip/archive_layout.h"
 #include "engine/zip/entry_headers.h"
@@ -24,7 +25,8 @@ struct ArchiveEntry {
   EntryValues values;       // as the central directory has them
   std::uint64_t data_offset;
   std::optional<DataDescriptorLayout> descriptor;
-  std::uint64_t end;  // where its local header, data and descriptor end
+  std::uint64_t end;             // where its local header, data and descriptor end
+  std::uint64_t central_offset;  // where its central directory header begins
 
   bool IsSymbolicLink() const { return (unix_mode & kUnixTypeMask) == kUnixSymbolicLink; }
 };
@@ -44,5 +46,11 @@ ArchiveContents ReadArchiveContents(os::OpenFile& file);
 
 // The entry's local header, whole.
 std::string ReadLocalHeader(os::OpenFile& file, const ArchiveEntry& entry);
+
+// The changes that give the entry the CRC-32 `crc` in every record that
+// holds its CRC-32: its local header (unless that holds zero, a data
+// descriptor holding it instead), its data descriptor and its central
+// directory header. Throws FormatError when a record holds another value.
+std::vector<os::PatchRegion> CrcChanges(os::OpenFile& file, const ArchiveEntry& entry, std::uint32_t crc);
 
 }  // namespace zarnik::zip
