@@ -4,12 +4,12 @@
 # folder chosen with /D=, below one that is not there yet), each told apart
 # in Apps & features, its files, Start menu shortcut and registry values
 # (read with reg query) checked, the installed zarnik.exe started through
-# the "Open with" commands with a map and with a pack; installed again for
-# all users into another folder, which uninstalls the first with the folders
-# it made, and over itself; uninstalled silently, and then nothing of it
-# left in the prefix's files or registry, and another program's hold on
-# .bsp and .pk3 kept throughout. Last a person's installation through the
-# pages, a screenshot of each in SCREENSHOT_FOLDER.
+# the "Open with" commands with a map and with a pack, and each upgraded;
+# installed again for all users into another folder, which uninstalls the
+# first with the folders it made, and over itself; uninstalled silently,
+# and then nothing of it left in the prefix's files or registry, and
+# another program's hold on .bsp and .pk3 kept throughout. Last a person's
+# installation through the pages, a screenshot of each in SCREENSHOT_FOLDER.
 #
 # Usage: windows_installer_test.sh WINE INSTALLER VERSION MAKER MAKER_URL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -128,8 +128,9 @@ process_ended() {
 display_name() { if [[ $1 == AllUsers ]]; then echo "Zarnik (all users)"; else echo "Zarnik (this user)"; fi; }
 
 # Checks one installation, with registry root ROOT (HKCU or HKLM), starts its
-# zarnik.exe through the "Open with" command with a map, upgrades the map and
-# ends the program. Sets `folder` to the installation's folder.
+# zarnik.exe through the "Open with" commands with a map and then with a
+# pack, upgrades each and ends the program. Sets `folder` to the
+# installation's folder.
 check_installed() {
   local root=$1 shortcut=$2 wanted_folder=$3
   folder=$(reg_value "$root\\$UNINSTALL_KEY" InstallLocation)
@@ -179,11 +180,16 @@ check_installed() {
   wait_for map_upgraded "$map" || fail "the installed zarnik.exe did not upgrade the map it was opened with"
   exit_zarnik
 
-  # The same for a pack, which the window takes as it takes a map.
+  # The same for a pack of one version-46 map.
   command=$(reg_default "$root\\$CLASSES\\Zarnik.Pack\\shell\\open\\command")
   [[ $command =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the pack's command does not pass the file: $command"
   ZARNIK=${BASH_REMATCH[1]}
+  printf 'IBSP.\000\001 map body' >"$work/maps/q3dm17.bsp"
+  rm -f "$pack"
+  (cd "$work" && zip -q "$pack" maps/q3dm17.bsp)
   start_zarnik "Z:${pack//\//\\}"
+  client_click 52 84 # Upgrade
+  wait_for pack_upgraded "$pack" || fail "the installed zarnik.exe did not upgrade the pack it was opened with"
   exit_zarnik
 }
 
@@ -204,11 +210,9 @@ uninstall() {
   done
 }
 
-# A pack of one version-46 map, with a space in its name, as the map's.
+# A pack, with a space in its name as the map's, made anew for each check.
 mkdir "$work/maps"
-cp "$map" "$work/maps/q3dm17.bsp"
 pack="$work/test pack.pk3"
-(cd "$work" && zip -q "$pack" maps/q3dm17.bsp)
 
 start_display
 "$WINE" wineboot -i >/dev/null 2>&1
