@@ -17,6 +17,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${doc_dir})
+# What lintian is told to accept, where it looks for a package's own.
+install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zarnik)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zarnik)

@@ -2,7 +2,7 @@
 # Installs the build into a fresh folder and checks what a desktop needs:
 # both programs, a valid desktop entry of one main category and its icon in
 # the hicolor theme, AppStream metadata that software centres read,
-# the map type that makes Zarnik the program that opens a map,
+# the types that make Zarnik the program that opens a map and a pack,
 # manual pages that man reads without a warning, and both programs' bash,
 # zsh and fish completion where each shell looks for it.
 #
@@ -24,17 +24,21 @@ desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qx 'Name=Zarnik' "$entry" || fail "the entry has not the name Zarnik"
 grep -qx 'Comment=Upgrades the BSP46 to BSP47!' "$entry" || fail "the entry has not the program's comment"
 grep -qE '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
-grep -qx 'MimeType=application/x-quake3-bsp;' "$entry" || fail "the entry does not name the map type"
+grep -qx 'MimeType=application/x-quake3-bsp;application/x-quake3-pk3;' "$entry" ||
+  fail "the entry does not name the types of a map and a pack"
 grep -qE '^Keywords=(.*;)?map;' "$entry" || fail "the entry has no keywords a search finds it by"
 grep -qxE 'Categories=Game;' "$entry" || fail "the entry names more than one main category"
-[[ -f $prefix/share/mime/packages/zarnik.xml ]] || fail "the map type's definition is missing"
+[[ -f $prefix/share/mime/packages/zarnik.xml ]] || fail "the definition of the map's and the pack's types is missing"
 metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
 [[ ${#metainfo[@]} -eq 1 && -f ${metainfo[0]} ]] || fail "no AppStream metadata in share/metainfo"
 appstreamcli validate --no-net "${metainfo[0]}" >/dev/null || fail "the AppStream metadata does not validate"
 grep -q '<launchable type="desktop-id">zarnik.desktop</launchable>' "${metainfo[0]}" ||
   fail "the AppStream metadata does not name the desktop entry"
+for type in application/x-quake3-bsp application/x-quake3-pk3; do
+  grep -qx "    <mediatype>$type</mediatype>" "${metainfo[0]}" || fail "the AppStream metadata does not provide $type"
+done
 source "$(dirname "$0")/mime_check.sh"
-check_map_type "$prefix/share" "$prefix/scratch"
+check_file_types "$prefix/share" "$prefix/scratch"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == 'zarnik %f' ]] || fail "the entry runs '$exec_line', not 'zarnik %f' (the file opened with it)"
 [[ -x $prefix/bin/${exec_line%% *} ]] || fail "the entry runs '${exec_line%% *}', which is not installed"

@@ -2,8 +2,9 @@
 # Builds the Debian package from the build, as `make package` does, and
 # checks it: lintian finds no error, it holds both programs, the desktop
 # entry, the icons, the manual pages, the completion and the Debian
-# documents, it depends on the libraries the programs link, and the
-# zarnik-cli it holds runs.
+# documents, it makes Zarnik the program for a map and for a pack, it
+# depends on the libraries the programs link, and the zarnik-cli it holds
+# runs.
 #
 # Usage: package_test.sh BUILD_FOLDER
 set -euo pipefail
@@ -50,7 +51,7 @@ dpkg-deb --extract "$deb" "$work/root"
 grep -qx 'Exec=zarnik %f' "$work/root/usr/share/applications/zarnik.desktop" ||
   fail "the packaged desktop entry does not run 'zarnik %f'"
 source "$(dirname "$0")/../install/mime_check.sh"
-check_map_type "$work/root/usr/share" "$work/scratch"
+check_file_types "$work/root/usr/share" "$work/scratch"
 version=$("$work/root/usr/bin/zarnik-cli" --version) || fail "the packaged zarnik-cli does not run"
 [[ $version == 'zarnik-cli 1.00.0004' ]] || fail "the packaged zarnik-cli says '$version'"
 echo "package: $(basename "$deb") is lintian-clean and complete"

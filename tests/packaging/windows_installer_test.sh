@@ -3,13 +3,13 @@
 # installed silently for one user and, beside it, for all users (into a
 # folder chosen with /D=, below one that is not there yet), each told apart
 # in Apps & features, its files, Start menu shortcut and registry values
-# (read with reg query) checked, the installed zarnik.exe started with a map
-# through the "Open with" command; installed again for all users into
-# another folder, which uninstalls the first with the folders it made, and
-# over itself; uninstalled silently, and then nothing of it left in the
-# prefix's files or registry, and another program's hold on .bsp kept
-# throughout. Last a person's installation through the pages, a screenshot
-# of each in SCREENSHOT_FOLDER.
+# (read with reg query) checked, the installed zarnik.exe started through
+# the "Open with" commands with a map and with a pack, and each upgraded;
+# installed again for all users into another folder, which uninstalls the
+# first with the folders it made, and over itself; uninstalled silently,
+# and then nothing of it left in the prefix's files or registry, and
+# another program's hold on .bsp and .pk3 kept throughout. Last a person's
+# installation through the pages, a screenshot of each in SCREENSHOT_FOLDER.
 #
 # Usage: windows_installer_test.sh WINE INSTALLER VERSION MAKER MAKER_URL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -35,6 +35,9 @@ trap stop_wine EXIT
 
 UNINSTALL_KEY='Software\Microsoft\Windows\CurrentVersion\Uninstall\Zarnik'
 CLASSES='Software\Classes'
+# Zarnik's type for each extension, its name, and the other program's type,
+# which stays the extension's default.
+TYPES=("Zarnik.Map|.bsp|BSP map|Other.Map" "Zarnik.Pack|.pk3|PK3 map pack|Other.Pack")
 FILES=(LICENSE.txt README.txt uninstall.exe zarnik-cli.exe zarnik.exe)
 
 # The value's data as reg query prints it, or nothing when it is missing.
@@ -84,11 +87,13 @@ same_as_before() {
   for root in hklm hkcu; do
     diff <(registry_values "$work/before.$root") <(registry_values "$work/after.$root") >&2 ||
       fail "$1 left registry values in ${root^^} behind or removed others"
-    for key in "$UNINSTALL_KEY" "$CLASSES\\Zarnik.Map"; do
+    for key in "$UNINSTALL_KEY" "$CLASSES\\Zarnik.Map" "$CLASSES\\Zarnik.Pack"; do
       key_missing "${root^^}\\$key" || fail "$1 left ${root^^}\\$key behind"
     done
   done
-  key_missing "HKCU\\$CLASSES\\.bsp" || fail "$1 left HKCU\\$CLASSES\\.bsp behind"
+  for extension in .bsp .pk3; do
+    key_missing "HKCU\\$CLASSES\\$extension" || fail "$1 left HKCU\\$CLASSES\\$extension behind"
+  done
 }
 
 # Waits up to a minute for a command to succeed: an installer or an
@@ -123,8 +128,9 @@ process_ended() {
 display_name() { if [[ $1 == AllUsers ]]; then echo "Zarnik (all users)"; else echo "Zarnik (this user)"; fi; }
 
 # Checks one installation, with registry root ROOT (HKCU or HKLM), starts its
-# zarnik.exe through the "Open with" command with a map, upgrades the map and
-# ends the program. Sets `folder` to the installation's folder.
+# zarnik.exe through the "Open with" commands with a map and then with a
+# pack, upgrades each and ends the program. Sets `folder` to the
+# installation's folder.
 check_installed() {
   local root=$1 shortcut=$2 wanted_folder=$3
   folder=$(reg_value "$root\\$UNINSTALL_KEY" InstallLocation)
@@ -148,13 +154,20 @@ check_installed() {
   local kib=$(($(cat "$unix_folder"/* | wc -c) / 1024))
   ((size >= kib && size <= kib + ${#FILES[@]})) || fail "EstimatedSize is $size KiB for $kib KiB of files"
 
-  expect_value "$root\\$CLASSES\\Zarnik.Map\\DefaultIcon" "" "\"$exe\",0"
-  expect_value "$root\\$CLASSES\\Zarnik.Map\\shell\\open\\command" "" "\"$exe\" \"%1\""
-  "$WINE" reg query "$root\\$CLASSES\\.bsp\\OpenWithProgids" /v Zarnik.Map >/dev/null 2>&1 ||
-    fail "Zarnik is not listed under .bsp's OpenWithProgids"
-  expect_value "HKLM\\$CLASSES\\.bsp" "" Other.Map
-  key_missing "HKCU\\$CLASSES\\.bsp" || [[ -z $(reg_default "HKCU\\$CLASSES\\.bsp") ]] ||
-    fail "the installation gave .bsp a default program"
+  local type progid extension name other
+  for type in "${TYPES[@]}"; do
+    IFS='|' read -r progid extension name other <<<"$type"
+    expect_value "$root\\$CLASSES\\$progid" "" "$name"
+    expect_value "$root\\$CLASSES\\$progid\\DefaultIcon" "" "\"$exe\",0"
+    expect_value "$root\\$CLASSES\\$progid\\shell\\open\\command" "" "\"$exe\" \"%1\""
+    "$WINE" reg query "$root\\$CLASSES\\$extension\\OpenWithProgids" /v "$progid" >/dev/null 2>&1 ||
+      fail "Zarnik is not listed under $extension's OpenWithProgids"
+    expect_value "HKLM\\$CLASSES\\$extension" "" "$other"
+    "$WINE" reg query "HKLM\\$CLASSES\\$extension\\OpenWithProgids" /v "$other" >/dev/null 2>&1 ||
+      fail "the other program is no longer listed under $extension's OpenWithProgids"
+    key_missing "HKCU\\$CLASSES\\$extension" || [[ -z $(reg_default "HKCU\\$CLASSES\\$extension") ]] ||
+      fail "the installation gave $extension a default program"
+  done
 
   # The command Explorer runs for "Open with", from the registry, with a map.
   local command
@@ -165,6 +178,18 @@ check_installed() {
   start_zarnik "Z:${map//\//\\}"
   client_click 52 84 # Upgrade
   wait_for map_upgraded "$map" || fail "the installed zarnik.exe did not upgrade the map it was opened with"
+  exit_zarnik
+
+  # The same for a pack of one version-46 map.
+  command=$(reg_default "$root\\$CLASSES\\Zarnik.Pack\\shell\\open\\command")
+  [[ $command =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the pack's command does not pass the file: $command"
+  ZARNIK=${BASH_REMATCH[1]}
+  printf 'IBSP.\000\001 map body' >"$work/maps/q3dm17.bsp"
+  rm -f "$pack"
+  (cd "$work" && zip -q "$pack" maps/q3dm17.bsp)
+  start_zarnik "Z:${pack//\//\\}"
+  client_click 52 84 # Upgrade
+  wait_for pack_upgraded "$pack" || fail "the installed zarnik.exe did not upgrade the pack it was opened with"
   exit_zarnik
 }
 
@@ -185,15 +210,22 @@ uninstall() {
   done
 }
 
+# A pack, with a space in its name as the map's, made anew for each check.
+mkdir "$work/maps"
+pack="$work/test pack.pk3"
+
 start_display
 "$WINE" wineboot -i >/dev/null 2>&1
 # The user's own folder that Zarnik will be installed into, which stays: the
 # installer did not make it.
 mkdir "$WINEPREFIX/drive_c/Games"
-# Another program owns .bsp for all users: it keeps the default and its
-# place under "Open with".
-"$WINE" reg add "HKLM\\$CLASSES\\.bsp" /ve /d Other.Map /f >/dev/null
-"$WINE" reg add "HKLM\\$CLASSES\\.bsp\\OpenWithProgids" /v Other.Map /d "" /f >/dev/null
+# Another program owns .bsp and .pk3 for all users: it keeps the defaults
+# and its places under "Open with".
+for type in "${TYPES[@]}"; do
+  IFS='|' read -r _ extension _ other <<<"$type"
+  "$WINE" reg add "HKLM\\$CLASSES\\$extension" /ve /d "$other" /f >/dev/null
+  "$WINE" reg add "HKLM\\$CLASSES\\$extension\\OpenWithProgids" /v "$other" /d "" /f >/dev/null
+done
 # What Wine itself writes in its first minutes is written before the snapshot.
 wineserver -w
 # From here on one server serves every step, as tools/wine-ctest keeps one:
