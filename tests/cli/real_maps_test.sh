@@ -58,16 +58,20 @@ diff -r "$work/original" "$work/maps" >/dev/null || fail "the revert did not giv
 echo "real maps: $count maps upgraded and reverted to their original bytes"
 
 # Inside the archive, every map of it: each map's stream is changed in
-# place at its exact length, so the pack keeps its size to the byte, and the
-# revert, made the same way, gives back each map's original stream at its
-# length but for its first block, which either may write again whole (at
-# most 57 KiB in these maps). Python's zipfile
-# (check_archive.py), unzip and 7-Zip read the upgraded pack whole.
+# place at its exact length, so the pack is patched where it lies (the same
+# file, its size kept to the byte), and the revert, made the same way, gives
+# back each map's original stream at its length but for its first block,
+# which either may write again whole (at most 57 KiB in these maps).
+# Python's zipfile (check_archive.py), unzip and 7-Zip read the upgraded
+# pack whole.
 archive="$work/pak1-maps.pk3"
 cp "$pack" "$archive"
 mapfile -t maps < <(unzip -Z1 "$archive" 'maps/*.bsp')
 expect_kinds "$archive" "${#maps[@]} ${before#* }"
-"$cli" -q "$archive" || fail "the upgrade of the archive failed"
+inode=$(stat -c %i "$archive")
+said=$("$cli" "$archive" | tail -n 1) || fail "the upgrade of the archive failed"
+[[ $said == "${#maps[@]} upgraded, 0 unchanged, 0 failed (1 pack patched in place)" ]] || fail "the upgrade said: $said"
+[[ $(stat -c %i "$archive") == "$inode" ]] || fail "the pack was written anew, not patched where it lies"
 expect_kinds "$archive" "${#maps[@]} ${after#* }"
 said=$(/usr/bin/python3 "$(dirname "$0")/../zip/check_archive.py" "$pack" "$archive" upgrade "${maps[@]}") ||
   fail "the upgraded archive: $said"

@@ -51,17 +51,7 @@ void GiveToUser(const fs::path& path) {
 
 // What the user does, as that user: in their own folder every such move is
 // theirs to make.
-void AsTheUser(const std::function<void()>& move) {
-  const std::string failed = RunUnprivileged([&] {
-    try {
-      move();
-      return std::string();
-    } catch (const std::exception& error) {
-      return std::string(error.what());
-    }
-  });
-  ASSERT_EQ(failed, "");
-}
+void AsTheUser(const std::function<void()>& move) { ASSERT_EQ(FailureAsUnprivileged(move), ""); }
 
 // The folders of one attack: the user's folder with the user's pack in a
 // folder of its own, and root's folder with root's pack, which the attacker

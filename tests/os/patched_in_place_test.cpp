@@ -390,15 +390,7 @@ class AttackedPatch : public testing::Test {
         args, {{"LD_PRELOAD", ZARNIK_FAULT_LIBRARY}, {"ZARNIK_STOP_AT", step}, {"ZARNIK_STOP_TARGET", target}});
     const bool stopped = WaitUntilStopped(run);
     if (stopped) {
-      const std::string failed = RunUnprivileged([&] {
-        try {
-          move();
-          return std::string();
-        } catch (const std::exception& error) {
-          return std::string(error.what());
-        }
-      });
-      EXPECT_EQ(failed, "");
+      EXPECT_EQ(FailureAsUnprivileged(move), "");
       ::kill(run.pid, SIGCONT);
     }
     ProcessResult result = WaitForProcess(run);

@@ -128,4 +128,15 @@ std::string RunUnprivileged(const std::function<std::string()>& step) {
   return answer;
 }
 
+std::string FailureAsUnprivileged(const std::function<void()>& step) {
+  return RunUnprivileged([&] {
+    try {
+      step();
+      return std::string();
+    } catch (const std::exception& error) {
+      return std::string(error.what());
+    }
+  });
+}
+
 }  // namespace zarnik::test

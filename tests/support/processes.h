@@ -65,6 +65,10 @@ bool WaitUntilStopped(const StartedProcess& process);
 // Runs `step` in a child process that has dropped to the unprivileged user
 // (when root) and returns what it returned.
 std::string RunUnprivileged(const std::function<std::string()>& step);
+
+// Runs `step` as RunUnprivileged does and returns what it threw, or ""
+// when it threw nothing: what a user's own moves in their folder meet.
+std::string FailureAsUnprivileged(const std::function<void()>& step);
 #endif
 
 }  // namespace zarnik::test
