@@ -1,6 +1,7 @@
 #include "exact_length.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,11 @@ struct Lengths {
   DistanceLengths distance;
 };
 
+// The bits that the first `count` tokens of a parse take in the codes it is
+// laid out in. Worked out from sums kept once, since a search lays out
+// thousands of choices of a block that may hold a hundred thousand tokens.
+using BitsOfFirst = std::function<std::int64_t(std::size_t count)>;
+
 // The search for one coded block that writes or copies the byte.
 class BlockSearch {
  public:
@@ -106,6 +112,11 @@ class BlockSearch {
     for (const Token& token : tokens_) at_.push_back(at_.back() + (token.distance == 0 ? 1 : token.length));
     base_ = {block_.literal_lengths, block_.distance_lengths};
     ready_ = GiveCodes();
+    prefix_bits_.reserve(tokens_.size() + 1);
+    prefix_bits_.push_back(0);
+    for (const Token& token : tokens_) {
+      prefix_bits_.push_back(prefix_bits_.back() + TokenBits(token, base_.literal, base_.distance));
+    }
   }
 
   std::optional<Region> Run() const {
@@ -117,7 +128,7 @@ class BlockSearch {
         const ExactWay way = !same_codes_                                  ? ExactWay::SymbolLengths
                              : depth == HeaderDepth::SwappedCodeLengthCode ? ExactWay::CodeLengthCode
                                                                            : ExactWay::HeaderRuns;
-        if (auto found = Written(base_, tokens_, at_, end, whole, depth, way)) return found;
+        if (auto found = Written(base_, tokens_, at_, end, whole, depth, way, BaseBits())) return found;
       }
       if (auto found = OtherLengths()) return found;
     }
@@ -157,7 +168,7 @@ class BlockSearch {
       return region;
     }
     if (!block_.final) return std::nullopt;
-    const Layout layout = LayOut(base_, tokens_, at_, block_.end, true);
+    const Layout layout = LayOut(base_, at_, block_.end, true, BaseBits());
     const auto header = static_cast<std::int64_t>(block_.header.bit_size());
     if (header < layout.header.low || header > layout.header.high) return std::nullopt;
     return Emit(layout, block_.header, base_, tokens_, ExactWay::Substitution);
@@ -174,14 +185,19 @@ class BlockSearch {
     std::uint64_t end;  // in the content
   };
 
-  // The block from its header on, written in `lengths` as `tokens` (which
-  // write the content from each of `at`): through the end of block when
-  // `whole` (in a final block, to anywhere within its last byte), else
-  // through the first token that ends where an original one did, at `end`
-  // or past it.
-  Layout LayOut(const Lengths& lengths, const std::vector<Token>& tokens, const std::vector<std::uint64_t>& at,
-                std::uint64_t end, bool whole) const {
-    Layout layout{block_.start_bit + kBlockHeaderBits, block_.end_bit, tokens.size(), whole, {0, 0}, block_.end};
+  // The bits of the first tokens of tokens_ in the block's codes.
+  BitsOfFirst BaseBits() const {
+    return [this](std::size_t count) { return prefix_bits_[count]; };
+  }
+
+  // The block from its header on, written in `lengths` as tokens that write
+  // the content from each of `at` and take `bits_of_first`: through the end
+  // of block when `whole` (in a final block, to anywhere within its last
+  // byte), else through the first token that ends where an original one
+  // did, at `end` or past it.
+  Layout LayOut(const Lengths& lengths, const std::vector<std::uint64_t>& at, std::uint64_t end, bool whole,
+                const BitsOfFirst& bits_of_first) const {
+    Layout layout{block_.start_bit + kBlockHeaderBits, block_.end_bit, at.size() - 1, whole, {0, 0}, block_.end};
     if (!whole) {
       layout.count = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), end) - at.begin());
       const auto original = std::lower_bound(coded_.at.begin(), coded_.at.end(), end);
@@ -189,8 +205,7 @@ class BlockSearch {
       layout.end_bit = coded_.bits[static_cast<std::size_t>(original - coded_.at.begin())];
       layout.end = end;
     }
-    std::int64_t room = static_cast<std::int64_t>(layout.end_bit - layout.begin_bit) -
-                        TokensBits(std::span(tokens.data(), layout.count), lengths.literal, lengths.distance);
+    std::int64_t room = static_cast<std::int64_t>(layout.end_bit - layout.begin_bit) - bits_of_first(layout.count);
     if (whole) room -= lengths.literal[kEndOfBlock];
     layout.header = {room, room};
     if (whole && block_.final) {
@@ -218,8 +233,8 @@ class BlockSearch {
 
   std::optional<Region> Written(const Lengths& lengths, const std::vector<Token>& tokens,
                                 const std::vector<std::uint64_t>& at, std::uint64_t end, bool whole, HeaderDepth depth,
-                                ExactWay way) const {
-    const Layout layout = LayOut(lengths, tokens, at, end, whole);
+                                ExactWay way, const BitsOfFirst& bits_of_first) const {
+    const Layout layout = LayOut(lengths, at, end, whole, bits_of_first);
     if (block_.kind != BlockKind::Dynamic) {
       if (layout.header.low > 0 || layout.header.high < 0) return std::nullopt;
       return Emit(layout, {}, lengths, tokens, way);
@@ -258,8 +273,9 @@ class BlockSearch {
   std::vector<Token> tokens_;  // the block's tokens with those from first_ to last_ written anew...
   std::size_t rewritten_end_;  // ...which end here
   std::vector<std::uint64_t> at_;
-  Lengths base_;                      // the block's codes, with a code for each symbol the new tokens need
-  std::vector<std::size_t> missing_;  // the symbols that had none
+  std::vector<std::int64_t> prefix_bits_;  // of the first tokens of tokens_ in base_
+  Lengths base_;                           // the block's codes, with a code for each symbol the new tokens need
+  std::vector<std::size_t> missing_;       // the symbols that had none
   bool same_codes_ = true;
   bool ready_ = false;
 };
@@ -351,7 +367,12 @@ std::optional<Region> BlockSearch::OtherLengths() const {
     } else {
       std::swap(lengths.literal[choice.a], lengths.literal[choice.b]);
     }
-    if (auto found = Written(lengths, tokens_, at_, block_.end, true, HeaderDepth::Quick, ExactWay::SymbolLengths)) {
+    // Written whole, so all of the tokens, in the codes as changed.
+    const std::int64_t bits =
+        prefix_bits_.back() + choice.delta - (lengths.literal[kEndOfBlock] - base_.literal[kEndOfBlock]);
+    const BitsOfFirst all = [bits](std::size_t) { return bits; };
+    if (auto found =
+            Written(lengths, tokens_, at_, block_.end, true, HeaderDepth::Quick, ExactWay::SymbolLengths, all)) {
       return found;
     }
   }
@@ -379,9 +400,22 @@ std::optional<Region> BlockSearch::Reparsed() const {
     for (const Token& token : reparse.tokens) at.push_back(at.back() + (token.distance == 0 ? 1 : token.length));
     at.insert(at.end(), at_.begin() + static_cast<std::ptrdiff_t>(reparse.to + 1), at_.end());
     const std::uint64_t end = std::max(coded_.at[last_ + 1], at_[reparse.to]);
-    if (dynamic && !AnyIn(header_lengths, LayOut(base_, tokens, at, end, whole).header)) continue;
+    // tokens_ up to the re-parse, the re-parse, and tokens_ after it.
+    const std::size_t start = reparse.from;
+    const std::size_t parsed = reparse.tokens.size();
+    const std::int64_t parsed_bits = TokensBits(reparse.tokens, base_.literal, base_.distance);
+    const BitsOfFirst bits = [&](std::size_t count) {
+      if (count <= start) return prefix_bits_[count];
+      if (count < start + parsed) {
+        return prefix_bits_[start] +
+               TokensBits(std::span(reparse.tokens).first(count - start), base_.literal, base_.distance);
+      }
+      return prefix_bits_[start] + parsed_bits + prefix_bits_[reparse.to + count - start - parsed] -
+             prefix_bits_[reparse.to];
+    };
+    if (dynamic && !AnyIn(header_lengths, LayOut(base_, at, end, whole, bits).header)) continue;
     for (const HeaderDepth depth : {HeaderDepth::Quick, HeaderDepth::AllCounts}) {
-      if (auto found = Written(base_, tokens, at, end, whole, depth, ExactWay::Reparse)) return found;
+      if (auto found = Written(base_, tokens, at, end, whole, depth, ExactWay::Reparse, bits)) return found;
       if (!dynamic) break;
     }
   }
