@@ -28,9 +28,8 @@ StreamSource JoinedSource(const SplicedStream& spliced, const StreamSource& orig
 }
 
 // The stream that `head` begins, checked.
-std::variant<SplicedStream, SpliceFallback> Spliced(const StreamSource& source, std::uint64_t compressed_size,
-                                                    std::uint64_t size, std::uint32_t crc, ByteChange change,
-                                                    const NewHead& head) {
+SpliceResult Spliced(const StreamSource& source, std::uint64_t compressed_size, std::uint64_t size, std::uint32_t crc,
+                     ByteChange change, const NewHead& head) {
   if (head.kept_content > size) return SpliceFallback::NotSpliceable;
 
   // The head ends at the bit, within its last byte, where the kept bits
@@ -60,8 +59,8 @@ std::variant<SplicedStream, SpliceFallback> Spliced(const StreamSource& source, 
 
 }  // namespace
 
-std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
-                                                             std::uint64_t size, std::uint32_t crc, ByteChange change) {
+SpliceResult SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size, std::uint64_t size,
+                              std::uint32_t crc, ByteChange change) {
   if (change.offset >= size || size - change.offset <= kWindowSize) return SpliceFallback::NoBoundaryPastWindow;
   // An exact head that fails its check leaves the other ways to try.
   if (const std::optional<NewHead> exact = ExactLengthHead(source, compressed_size, change)) {

@@ -16,7 +16,7 @@ constexpr std::size_t kContentSize = 64 * 1024;
 }  // namespace
 
 RewrittenArchive RewriteArchive(os::OpenFile& source, const zip::ArchiveContents& contents,
-                                const std::vector<EntryChange>& changes, os::OpenFile& out,
+                                const std::vector<EntryChange>& changes, const KnownSplices& known, os::OpenFile& out,
                                 const zip::WriteProgress& progress) {
   const std::vector<zip::ArchiveEntry>& entries = contents.entries;
   // The rest of a map changed in its stream is copied unread, damage and
@@ -35,7 +35,9 @@ RewrittenArchive RewriteArchive(os::OpenFile& source, const zip::ArchiveContents
   written.entries = zip::WriteArchive(
       source, contents, rewritten,
       [&](std::size_t entry, zip::ArchiveOutput& data) {
-        const RewrittenData rewrite = RewriteEntryData(source, entries[entry], *change_of[entry], data);
+        const auto splice = known.find(entry);
+        const RewrittenData rewrite = RewriteEntryData(source, entries[entry], *change_of[entry], data,
+                                                       splice == known.end() ? nullptr : &splice->second);
         written.kept_content[entry] = rewrite.kept_content;
         return rewrite.values;
       },

@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "engine/deflate/byte_change.h"
+#include "engine/deflate/stream_splice.h"
 #include "engine/os/platform_file.h"
 #include "engine/zip/archive_output.h"
 #include "engine/zip/archive_reader.h"
@@ -23,6 +25,11 @@ struct EntryChange {
   deflate::ByteChange change;
 };
 
+// The splice of each deflated map whose stream has been worked out already,
+// by the index of its entry: a pack that could not be patched in place is
+// written anew from the same splices rather than searched again.
+using KnownSplices = std::map<std::size_t, deflate::SpliceResult>;
+
 struct RewrittenArchive {
   std::vector<zip::EntryValues> entries;  // what each central directory header now holds, in directory order
   // Of each entry whose stream was changed in place, RewrittenData::kept_content.
@@ -33,13 +40,14 @@ struct RewrittenArchive {
 };
 
 // Writes the new archive to `out` from its start (WriteArchive), the data of
-// the entries of `changes` rewritten by RewriteEntryData, and returns once
+// the entries of `changes` rewritten by RewriteEntryData (from the splice
+// in `known` where there is one), and returns once
 // the whole content of every deflated entry of `changes` has also been
 // checked (WholeContentCheck, while it writes; what it finds damaged is
 // returned). Throws zip::FormatError or zip::UnsupportedError naming the
 // entry to blame.
 RewrittenArchive RewriteArchive(os::OpenFile& source, const zip::ArchiveContents& contents,
-                                const std::vector<EntryChange>& changes, os::OpenFile& out,
+                                const std::vector<EntryChange>& changes, const KnownSplices& known, os::OpenFile& out,
                                 const zip::WriteProgress& progress);
 
 // Reads the new archive back as CheckWritten does and then, of each changed

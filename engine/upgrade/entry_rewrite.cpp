@@ -79,11 +79,12 @@ deflate::StreamSource EntryData(os::OpenFile& file, const zip::ArchiveEntry& ent
 }
 
 RewrittenData RewriteEntryData(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
-                               zip::ArchiveOutput& out) {
+                               zip::ArchiveOutput& out, const deflate::SpliceResult* known) {
   if (entry.method != zip::kMethodDeflated) return RewriteStored(source, entry, change, out);
-  const deflate::StreamSource original = EntryData(source, entry);
-  const auto outcome =
-      deflate::SpliceByteChange(original, entry.values.compressed_size, entry.values.size, entry.values.crc, change);
+  const deflate::SpliceResult outcome =
+      known != nullptr ? *known
+                       : deflate::SpliceByteChange(EntryData(source, entry), entry.values.compressed_size,
+                                                   entry.values.size, entry.values.crc, change);
   const auto* spliced = std::get_if<deflate::SplicedStream>(&outcome);
   // A small map, or a stream the splice cannot change: written whole.
   if (spliced == nullptr) return Recompress(source, entry, change, out);

@@ -8,6 +8,7 @@
 
 #include "engine/deflate/byte_change.h"
 #include "engine/deflate/stream_source.h"
+#include "engine/deflate/stream_splice.h"
 #include "engine/os/platform_file.h"
 #include "engine/zip/archive_output.h"
 #include "engine/zip/archive_reader.h"
@@ -30,10 +31,12 @@ struct RewrittenData {
 // new head, then the rest of the original's bytes copied as they are, unread
 // (the caller checks them: WholeContentCheck); where the splice cannot
 // be made, it is inflated and deflated again at the level its flags tell.
-// Throws FormatError when the old data that is read is corrupt or not the
-// size its header says; it is never inflated past that size.
+// `spliced`, when given, is SpliceByteChange's answer for this entry and
+// change, worked out before. Throws FormatError when the old data that is
+// read is corrupt or not the size its header says; it is never inflated
+// past that size.
 RewrittenData RewriteEntryData(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
-                               zip::ArchiveOutput& out);
+                               zip::ArchiveOutput& out, const deflate::SpliceResult* spliced);
 
 // The entry's compressed data, as SpliceByteChange and SpliceDecodesRight
 // read a stream.

@@ -47,9 +47,14 @@ std::uint32_t ChangeStored(os::OpenFile& file, const zip::ArchiveEntry& entry, d
 // of its new head that differ added to `regions`; nothing when its length
 // cannot be kept.
 std::optional<std::uint32_t> ChangeDeflated(os::OpenFile& file, const zip::ArchiveEntry& entry,
-                                            deflate::ByteChange change, std::vector<os::PatchRegion>& regions) {
-  const auto outcome = deflate::SpliceByteChange(EntryData(file, entry), entry.values.compressed_size,
-                                                 entry.values.size, entry.values.crc, change);
+                                            const EntryChange& change, std::vector<os::PatchRegion>& regions,
+                                            KnownSplices& known) {
+  const deflate::SpliceResult& outcome =
+      known
+          .insert_or_assign(change.entry,
+                            deflate::SpliceByteChange(EntryData(file, entry), entry.values.compressed_size,
+                                                      entry.values.size, entry.values.crc, change.change))
+          .first->second;
   const auto* spliced = std::get_if<deflate::SplicedStream>(&outcome);
   if (spliced == nullptr || !spliced->exact || spliced->compressed_size != entry.values.compressed_size ||
       spliced->head.size() != spliced->kept_from) {
@@ -63,14 +68,15 @@ std::optional<std::uint32_t> ChangeDeflated(os::OpenFile& file, const zip::Archi
 }  // namespace
 
 std::optional<std::vector<os::PatchRegion>> InPlaceChanges(os::OpenFile& file, const zip::ArchiveContents& contents,
-                                                           const std::vector<EntryChange>& changes) {
+                                                           const std::vector<EntryChange>& changes,
+                                                           KnownSplices& known) {
   std::vector<os::PatchRegion> regions;
   for (const EntryChange& change : changes) {
     const zip::ArchiveEntry& entry = contents.entries[change.entry];
     try {
       std::uint32_t crc = 0;
       if (entry.method == zip::kMethodDeflated) {
-        const std::optional<std::uint32_t> deflated = ChangeDeflated(file, entry, change.change, regions);
+        const std::optional<std::uint32_t> deflated = ChangeDeflated(file, entry, change, regions, known);
         if (!deflated) return std::nullopt;
         crc = *deflated;
       } else {

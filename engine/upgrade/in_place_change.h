@@ -20,9 +20,11 @@ namespace zarnik::upgrade {
 // and the pack is then written anew. A stored map's changed byte is read
 // alone, and a deflated map's stream only as far as its new head reaches,
 // so that a map damaged further on stays exactly as damaged, and as
-// detectable, as it was. Throws zip::FormatError naming the map when what
-// is read is damaged.
+// detectable, as it was. Each deflated map's splice is kept in `known`, for
+// the rewrite to use when it comes to that. Throws zip::FormatError naming
+// the map when what is read is damaged.
 std::optional<std::vector<os::PatchRegion>> InPlaceChanges(os::OpenFile& file, const zip::ArchiveContents& contents,
-                                                           const std::vector<EntryChange>& changes);
+                                                           const std::vector<EntryChange>& changes,
+                                                           KnownSplices& known);
 
 }  // namespace zarnik::upgrade

@@ -106,7 +106,7 @@ class ArchiveMaps : public MapChangeSubject {
     std::optional<std::vector<os::PatchRegion>> patch;
     while (!changes_.empty()) {
       try {
-        patch = InPlaceChanges(file, contents_, changes_);
+        patch = InPlaceChanges(file, contents_, changes_, known_splices_);
         break;
       } catch (const zip::FormatError& damage) {
         if (!Leave(damage)) throw;
@@ -159,7 +159,8 @@ class ArchiveMaps : public MapChangeSubject {
     try {
       zip::WriteProgress written;
       if (callbacks_.progress) written = [&](std::uint64_t at) { callbacks_.progress(at, contents_.layout.size); };
-      const RewrittenArchive after = RewriteArchive(file, contents_, changes_, replacement.file(), written);
+      const RewrittenArchive after =
+          RewriteArchive(file, contents_, changes_, known_splices_, replacement.file(), written);
       if (!after.damaged.empty()) {
         if (!LeaveDamaged(after.damaged)) throw after.damaged.front();
         return false;
@@ -213,6 +214,7 @@ class ArchiveMaps : public MapChangeSubject {
   os::FileStamp when_read_;
   zip::ArchiveContents contents_{};
   std::vector<EntryChange> changes_;
+  KnownSplices known_splices_;
   ArchiveReport report_;
 };
 // Runs `step`, reporting an archive that cannot be read or rewritten, or

@@ -52,6 +52,8 @@ enum class SpliceFallback {
   CheckFailed,           // the new stream did not decode to the content with the byte changed
 };
 
+using SpliceResult = std::variant<SplicedStream, SpliceFallback>;
+
 // The new stream for the deflate stream of `compressed_size` bytes that
 // `source` reads, whose content has `size` bytes and CRC-32 `crc`, once the
 // content's byte at `change.offset` is `change.value`. Before it is
@@ -60,7 +62,7 @@ enum class SpliceFallback {
 // in memory (a few hundred bytes mostly, at most 1 MiB of content and its
 // tokens when the head's blocks are written again). Exceptions of
 // `source` pass through.
-std::variant<SplicedStream, SpliceFallback> SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size,
-                                                             std::uint64_t size, std::uint32_t crc, ByteChange change);
+SpliceResult SpliceByteChange(const StreamSource& source, std::uint64_t compressed_size, std::uint64_t size,
+                              std::uint32_t crc, ByteChange change);
 
 }  // namespace zarnik::deflate
