@@ -525,13 +525,17 @@ TEST(MapArchiveRewrite, DryRunOfOneArchiveNamedTwiceTellsWhatTheRealRunWould) {
                 ":maps/q3dm17.bsp (already version 47)\n1 upgraded, 1 unchanged, 0 failed (1 pack rewritten)\n");
 }
 
-TEST(MapArchiveRewrite, OfFourRunsOnOneArchiveAtOnceExactlyOneUpgrades) {
+// Four runs at once on a pack that is patched in place and on one that is
+// written anew: both ways take the pack's lock before they read it.
+class FourRunsAtOnce : public testing::TestWithParam<std::string> {};
+
+TEST_P(FourRunsAtOnce, OnOneArchiveExactlyOneUpgrades) {
   const TempDir dir;
-  MakeArchive("deflated map", dir / "pack.pk3");
+  MakeArchive(GetParam(), dir / "pack.pk3");
   const std::string archive = (dir / "pack.pk3").string();
 
   // Each run dawdles over its reads, so that all of them have opened the
-  // archive before the first has put the rewritten one in its place.
+  // archive before the first has changed it.
   const Environment slow_reads{
       {"LD_PRELOAD", ZARNIK_FAULT_LIBRARY}, {"ZARNIK_FAULT_TARGET", "pack.pk3"}, {"ZARNIK_READ_DELAY_MS", "10"}};
   std::vector<StartedProcess> runs;
@@ -547,6 +551,11 @@ TEST(MapArchiveRewrite, OfFourRunsOnOneArchiveAtOnceExactlyOneUpgrades) {
   EXPECT_EQ(already, 3);
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"pack.pk3"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FourRunsAtOnce, testing::Values("stored map", "rewritten map"),
+                         [](const testing::TestParamInfo<std::string>& way) {
+                           return way.param == "stored map" ? "PatchedInPlace" : "Rewritten";
+                         });
 
 }  // namespace
 }  // namespace zarnik::test
