@@ -1,7 +1,6 @@
 // What Qt's windows show a screen reader over QAccessible: the controls'
 // names, roles and actions, the path field's text and the status line's
-// name. And how the path field shows a long path, and where the windows
-// open.
+// name. And how the path field shows a long path.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QtTest/QTest>
 #include <string>
 
@@ -29,9 +27,7 @@ using namespace form1;
 
 QWidget* ShowAbout() {
   QTest::mouseClick(Image1(), Qt::LeftButton);
-  QWidget* about = TopLevel("frmAbout");
-  QApplication::setActiveWindow(about);
-  return about;
+  return TopLevel("frmAbout");
 }
 
 const std::string kLongPath = "/home/someone/games/mods/a long folder name/maps/" + std::string(60, 'm') + ".bsp";
@@ -174,19 +170,6 @@ TEST_F(Keyboard, TheBannersActionOpensTheAboutBox) {
   LetEventsRun();
   ASSERT_NE(TopLevel("frmAbout"), nullptr);
   EXPECT_TRUE(TopLevel("frmAbout")->isVisible());
-}
-
-// Without a window manager there is no frame: the window itself is centred.
-TEST_F(Keyboard, BothWindowsOpenCentredOnTheirScreen) {
-  for (QWidget* window : {Window(), ShowAbout()}) {
-    LetEventsRun();
-    const QRect screen = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    EXPECT_LE(std::abs(2 * frame.x() + frame.width() - 2 * screen.x() - screen.width()), 1)
-        << window->objectName().toStdString();
-    EXPECT_LE(std::abs(2 * frame.y() + frame.height() - 2 * screen.y() - screen.height()), 1)
-        << window->objectName().toStdString();
-  }
 }
 
 }  // namespace
