@@ -11,7 +11,7 @@ TEST_PACKAGES := xvfb xauth openbox xfwm4 x11-utils xdotool imagemagick desktop-
                  man-db dpkg-dev file lintian zip unzip clang libclang-rt-14-dev \
                  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest \
                  wine wine64 e2fsprogs mount python3-pefile nsis acl attr p7zip-full libarchive-tools \
-                 openarena-081-maps blobandconquer-data openarena-oacmp1 \
+                 openarena-081-maps blobandconquer-data openarena-oacmp1 advancecomp \
                  weston dbus-daemon python3-pyatspi at-spi2-core qt6ct xdg-utils shared-mime-info libglib2.0-bin appstream zsh fish
 BUILD := build/default
 JOBS := $(shell nproc)

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/upgrade_file.h"
-#include "engine/zip/map_archive.h"
+#include "engine/upgrade/map_archive.h"
+#include "engine/upgrade/upgrade_file.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ void RunOnFreshCopies(benchmark::State& state, Step step) {
 
 void BM_ChangeArchiveMaps(benchmark::State& state) {
   RunOnFreshCopies(state, [](const fs::path& work) {
-    const auto report = zarnik::zip::ChangeArchiveMaps(work, zarnik::VersionChange::Upgrade, zarnik::ChangeMode::Write);
+    const auto report = zarnik::upgrade::ChangeArchiveMaps(work, zarnik::upgrade::VersionChange::Upgrade,
+                                                           zarnik::upgrade::ChangeMode::Write);
     Check(report.rewritten, "not rewritten");
   });
 }
@@ -84,7 +85,8 @@ void BM_ChangeManyMaps(benchmark::State& state) {
     state.PauseTiming();
     const fs::path work = FreshCopy(pristine);
     state.ResumeTiming();
-    const auto report = zarnik::zip::ChangeArchiveMaps(work, zarnik::VersionChange::Upgrade, zarnik::ChangeMode::Write);
+    const auto report = zarnik::upgrade::ChangeArchiveMaps(work, zarnik::upgrade::VersionChange::Upgrade,
+                                                           zarnik::upgrade::ChangeMode::Write);
     Check(report.maps.size() == static_cast<std::size_t>(state.range(0)), "maps missing");
   }
   fs::remove(BenchFolder() / "zarnik-bench.pk3");
@@ -96,7 +98,8 @@ void BM_ManualRoute(benchmark::State& state) {
   RunOnFreshCopies(state, [&](const fs::path& work) {
     fs::remove_all(unpacked);
     Run("unzip -qq -o '" + work.string() + "' 'maps/*.bsp' -d '" + unpacked.string() + "'");
-    Check(zarnik::UpgradeFile(unpacked / "maps" / "bench.bsp") == zarnik::UpgradeOutcome::Upgraded, "not upgraded");
+    Check(zarnik::upgrade::UpgradeFile(unpacked / "maps" / "bench.bsp") == zarnik::upgrade::UpgradeOutcome::Upgraded,
+          "not upgraded");
     Run("cd '" + unpacked.string() + "' && zip -qq -f '" + work.string() + "' maps/bench.bsp");
     Run("sync '" + work.string() + "'");
   });

@@ -17,13 +17,13 @@
 #include <variant>
 #include <vector>
 
-#include "engine/zip/stream_splice.h"
+#include "engine/deflate/stream_splice.h"
 #include "support/raw_deflate.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace zarnik::zip;
+using namespace zarnik::deflate;
 using zarnik::test::Crc32;
 using zarnik::test::Deflate;
 using zarnik::test::Inflate;

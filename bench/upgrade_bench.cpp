@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/map_header.h"
-#include "engine/signature.h"
-#include "engine/upgrade_file.h"
+#include "engine/bsp/map_header.h"
+#include "engine/bsp/signature.h"
+#include "engine/upgrade/upgrade_file.h"
 
 namespace {
 
@@ -53,14 +53,14 @@ fs::path MakeMap(std::int64_t size) {
   } else {
     Check(::ftruncate(fd, size) == 0, "cannot size " + path.string());
   }
-  Check(::pwrite(fd, zarnik::OldSignature.data(), zarnik::OldSignature.size(), 0) == 5, "cannot sign");
+  Check(::pwrite(fd, zarnik::bsp::OldSignature.data(), zarnik::bsp::OldSignature.size(), 0) == 5, "cannot sign");
   Check(::fsync(fd) == 0 && ::close(fd) == 0, "cannot flush " + path.string());
   return path;
 }
 
 void MakeVersion46Again(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY);
-  Check(fd >= 0 && ::pwrite(fd, ".", 1, zarnik::kVersionOffset) == 1 && ::close(fd) == 0, "cannot reset");
+  Check(fd >= 0 && ::pwrite(fd, ".", 1, zarnik::bsp::kVersionOffset) == 1 && ::close(fd) == 0, "cannot reset");
 }
 
 // Reads the whole file into one buffer, builds the upgraded contents in a
@@ -72,8 +72,8 @@ void UpgradeWholeFile(const fs::path& path) {
   std::vector<char> as_read(length);
   Check(::pread(fd, as_read.data(), length, 0) == static_cast<ssize_t>(length), "short read");
   std::vector<char> upgraded(as_read);
-  if (std::string_view(upgraded.data(), std::min<std::size_t>(length, 5)) == zarnik::OldSignature) {
-    upgraded[zarnik::kVersionOffset] = zarnik::NewSignature[zarnik::kVersionOffset];
+  if (std::string_view(upgraded.data(), std::min<std::size_t>(length, 5)) == zarnik::bsp::OldSignature) {
+    upgraded[zarnik::bsp::kVersionOffset] = zarnik::bsp::NewSignature[zarnik::bsp::kVersionOffset];
   }
   Check(::pwrite(fd, upgraded.data(), length, 0) == static_cast<ssize_t>(length), "short write");
   Check(::fsync(fd) == 0 && ::close(fd) == 0, "cannot flush");
@@ -94,7 +94,8 @@ void RunUpgrades(benchmark::State& state, Upgrade upgrade) {
 
 void BM_UpgradeFile(benchmark::State& state) {
   RunUpgrades(state, [](const fs::path& path) {
-    if (zarnik::UpgradeFile(path) != zarnik::UpgradeOutcome::Upgraded) throw std::runtime_error("not upgraded");
+    if (zarnik::upgrade::UpgradeFile(path) != zarnik::upgrade::UpgradeOutcome::Upgraded)
+      throw std::runtime_error("not upgraded");
   });
 }
 
@@ -103,7 +104,8 @@ void BM_WholeFileReference(benchmark::State& state) { RunUpgrades(state, Upgrade
 void BM_ReadMapHeader(benchmark::State& state) {
   const fs::path path = MakeMap(state.range(0));
   for (auto _ : state) {
-    if (zarnik::ReadMapHeader(path).format != zarnik::MapFormat::Ibsp) throw std::runtime_error("not a map");
+    if (zarnik::upgrade::ReadMapHeader(path).format != zarnik::bsp::MapFormat::Ibsp)
+      throw std::runtime_error("not a map");
   }
   state.SetLabel(std::to_string(state.range(0) / kKiB) + " KiB");
   fs::remove(path);

@@ -5,7 +5,7 @@
 
 #include "command_line.h"
 #ifdef _WIN32
-#include "engine/windows_error.h"
+#include "engine/os/windows_error.h"
 #endif
 
 namespace zarnik::cli {
@@ -19,7 +19,7 @@ void CheckedOutput::Check() {
   if (out_ || failed_) return;
   failed_ = true;
 #ifdef _WIN32
-  reason_ = LastWindowsError();  // left by the console stream's failed WriteFile
+  reason_ = os::LastWindowsError();  // left by the console stream's failed WriteFile
 #else
   reason_ = std::error_code(errno, std::generic_category());
 #endif
@@ -37,7 +37,7 @@ int CheckedOutput::Finish(std::ostream& err, int status) {
   err << "zarnik-cli: write error";
   if (reason_) err << ": " << reason_.message();
   err << '\n';
-  return kExitSomeFailed;
+  return upgrade::kExitSomeFailed;
 }
 
 }  // namespace zarnik::cli

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_info.h"
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 #include "help_format.h"
 #include "quoted_path.h"
 
@@ -98,7 +98,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   if (const char* unknown = FindUnknownOption(app, argc, argv)) {
     err << "zarnik-cli: unknown option " << QuotedText(unknown, Quoting::Always)
         << " (to name a file that begins with '-', put '--' before it)\n";
-    exit_status = kExitBadUsage;
+    exit_status = upgrade::kExitBadUsage;
     return std::nullopt;
   }
   try {
@@ -109,13 +109,13 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
       return std::nullopt;
     }
     err << "zarnik-cli: " << error.what() << " (see zarnik-cli --help)\n";
-    exit_status = kExitBadUsage;
+    exit_status = upgrade::kExitBadUsage;
     return std::nullopt;
   }
 
   options.mode = info ? Mode::Info : revert ? Mode::Revert : Mode::Upgrade;
   // The arguments are UTF-8 on every platform.
-  for (const std::string& path : paths) options.paths.push_back(PathFromText(path));
+  for (const std::string& path : paths) options.paths.push_back(os::PathFromText(path));
   return options;
 }
 

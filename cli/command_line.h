@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/exit_status.h"
+#include "engine/upgrade/exit_status.h"
 
 namespace zarnik::cli {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 
 namespace zarnik::cli {
 namespace {
@@ -54,7 +54,7 @@ bool ConsoleStreamBuffer::WriteOut(bool all) {
   bool written = true;
   if (console_) {
     // Bytes that are not UTF-8 show as U+FFFD; names reach here escaped.
-    const std::wstring wide = Widen({pending_.data(), length});
+    const std::wstring wide = os::Widen({pending_.data(), length});
     DWORD done = 0;
     for (std::size_t at = 0; written && at < wide.size(); at += done) {
       written =

@@ -6,21 +6,21 @@
 #include <string>
 #include <system_error>
 
-#include "engine/file_error.h"
-#include "engine/platform_file.h"
-#include "engine/zip/archive_error.h"
+#include "engine/os/file_error.h"
+#include "engine/os/platform_file.h"
+#include "engine/upgrade/archive_error.h"
 #include "map_targets.h"
 #include "quoted_path.h"
 
 namespace zarnik::cli {
 
 // "zarnik-cli: PATH: REASON", the path quoted for the terminal.
-inline std::string FailureLine(const FileError& error) {
+inline std::string FailureLine(const os::FileError& error) {
   return "zarnik-cli: " + QuotedPath(error.path()) + ": " + error.reason();
 }
 
 // "zarnik-cli: ARCHIVE: REASON" or "zarnik-cli: ARCHIVE: ENTRY: REASON".
-inline std::string FailureLine(const zip::ArchiveError& error) {
+inline std::string FailureLine(const upgrade::ArchiveError& error) {
   const std::string entry = error.entry().empty() ? "" : QuotedText(error.entry()) + ": ";
   return "zarnik-cli: " + QuotedPath(error.path()) + ": " + entry + error.reason();
 }
@@ -39,15 +39,15 @@ struct TargetFailure {
 template <typename Process>
 std::optional<TargetFailure> TryTarget(const MapTarget& target, Process process) {
   try {
-    if (target.walk_error) throw FileError(target.path, target.walk_error);
-    process(platform::FileLocation(target.path, target.walk_root), IsMapArchive(target.path));
+    if (target.walk_error) throw os::FileError(target.path, target.walk_error);
+    process(os::FileLocation(target.path, target.walk_root), IsMapArchive(target.path));
     return std::nullopt;
-  } catch (const FileError& error) {
+  } catch (const os::FileError& error) {
     const bool folder_not_walked =
         target.not_walked && error.path() == target.path && error.code() == std::errc::is_a_directory;
     const std::string hint = folder_not_walked ? kFolderNotWalked : "";
     return TargetFailure{error.path(), {}, error.reason() + hint, FailureLine(error) + hint};
-  } catch (const zip::ArchiveError& error) {
+  } catch (const upgrade::ArchiveError& error) {
     return TargetFailure{error.path(), error.entry(), error.reason(), FailureLine(error)};
   }
 }

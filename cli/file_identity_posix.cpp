@@ -1,13 +1,13 @@
 #include <sys/stat.h>
 
-#include "engine/long_path_posix.h"
+#include "engine/os/long_path_posix.h"
 #include "file_identity.h"
 
 namespace zarnik::cli {
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   struct stat info {};
-  if (platform::StatAnyLength(path, &info) != 0) return std::nullopt;
+  if (os::StatAnyLength(path, &info) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 

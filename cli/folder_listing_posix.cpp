@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/long_path_posix.h"
+#include "engine/os/long_path_posix.h"
 #include "folder_listing.h"
 
 namespace zarnik::cli {
@@ -39,7 +39,7 @@ void LookAt(int folder, const dirent& found, FolderEntry& entry) {
 
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& error) {
   std::vector<FolderEntry> entries;
-  const int handle = platform::OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int handle = os::OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) {
     error = LastError();
     return entries;
@@ -68,7 +68,7 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::er
 bool IsFolder(const std::filesystem::path& path) {
   struct stat info {};
   // A path that cannot be looked at fails as a file, with its reason.
-  return platform::StatAnyLength(path, &info) == 0 && S_ISDIR(info.st_mode);
+  return os::StatAnyLength(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace zarnik::cli

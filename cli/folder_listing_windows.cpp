@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/windows_error.h"
-#include "engine/windows_path.h"
+#include "engine/os/windows_error.h"
+#include "engine/os/windows_path.h"
 #include "folder_listing.h"
 
 namespace zarnik::cli {
 
-using windows_path::LongFormOrAsGiven;
+using os::windows_path::LongFormOrAsGiven;
 
 // Listed by FindFirstFileExW on the long form: the C++ library of MinGW
 // lists through a path cut at MAX_PATH, and sees through junctions and
@@ -22,7 +22,7 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::er
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
-    error = LastWindowsError();
+    error = os::LastWindowsError();
     return entries;
   }
   do {
@@ -37,7 +37,7 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::er
     entry.link = !folder_kind && reparse_point;
     entry.file = !folder_kind && !reparse_point && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   } while (::FindNextFileW(search, &found));
-  if (::GetLastError() != ERROR_NO_MORE_FILES) error = LastWindowsError();
+  if (::GetLastError() != ERROR_NO_MORE_FILES) error = os::LastWindowsError();
   ::FindClose(search);
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "engine/map_header.h"
-#include "engine/zip/map_archive.h"
+#include "engine/bsp/map_header.h"
+#include "engine/upgrade/map_archive.h"
 #include "failure_line.h"
 #include "map_description.h"
 #include "quoted_path.h"
@@ -18,14 +18,14 @@ void InfoRun::Process(const MapTarget& target) {
     if (!options_.quiet) out_.Line(QuotedPath(target.path) + ": skipped" + kSkippedLink);
     return;
   }
-  const bool done = ProcessTarget(target, err_, [this](const platform::FileLocation& location, bool archive) {
+  const bool done = ProcessTarget(target, err_, [this](const os::FileLocation& location, bool archive) {
     const std::filesystem::path& path = location.path;
-    if (!archive) return Tell(QuotedPath(path), ReadMapHeader(location));
-    const zip::ArchiveHeaders headers = zip::ReadArchiveMapHeaders(location);
-    const std::vector<zip::MapEntryHeader>& maps = headers.maps;
+    if (!archive) return Tell(QuotedPath(path), upgrade::ReadMapHeader(location));
+    const upgrade::ArchiveHeaders headers = upgrade::ReadArchiveMapHeaders(location);
+    const std::vector<upgrade::MapEntryHeader>& maps = headers.maps;
     if (!options_.quiet) TellOtherBytes(QuotedPath(path), headers);
     if (maps.empty() && !options_.quiet) out_.Line(QuotedPath(path) + ": no maps inside");
-    for (const zip::MapEntryHeader& map : maps) {
+    for (const upgrade::MapEntryHeader& map : maps) {
       const std::string name = QuotedPath(path) + ":" + QuotedText(map.name);
       if (map.unreadable.empty()) {
         Tell(name, map.header);
@@ -38,7 +38,7 @@ void InfoRun::Process(const MapTarget& target) {
   if (!done) failed_ = true;
 }
 
-void InfoRun::TellOtherBytes(const std::string& name, const zip::ArchiveHeaders& headers) {
+void InfoRun::TellOtherBytes(const std::string& name, const upgrade::ArchiveHeaders& headers) {
   const auto bytes = [](std::uint64_t count) {
     // 1,000 bytes, as a person reads a count.
     const std::string digits = std::to_string(count);
@@ -58,7 +58,7 @@ void InfoRun::TellOtherBytes(const std::string& name, const zip::ArchiveHeaders&
   }
 }
 
-void InfoRun::Tell(const std::string& name, const MapHeader& header) {
+void InfoRun::Tell(const std::string& name, const bsp::MapHeader& header) {
   const bool damaged = !header.damage.empty();
   failed_ = failed_ || damaged;
   if (damaged || !options_.quiet) out_.Line(name + ": " + DescribeMap(header));

@@ -5,8 +5,8 @@
 
 #include "checked_output.h"
 #include "command_line.h"
-#include "engine/map_header.h"
-#include "engine/zip/map_archive.h"
+#include "engine/bsp/map_header.h"
+#include "engine/upgrade/map_archive.h"
 #include "map_targets.h"
 
 namespace zarnik::cli {
@@ -21,9 +21,9 @@ class InfoRun {
   bool AnyFailed() const { return failed_; }
 
  private:
-  void Tell(const std::string& name, const MapHeader& header);
+  void Tell(const std::string& name, const bsp::MapHeader& header);
   // A line each for bytes in front of an archive and behind it.
-  void TellOtherBytes(const std::string& name, const zip::ArchiveHeaders& headers);
+  void TellOtherBytes(const std::string& name, const upgrade::ArchiveHeaders& headers);
 
   const Options& options_;
   CheckedOutput& out_;

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/path_text.h"
-#include "engine/utf8.h"
+#include "engine/os/path_text.h"
+#include "engine/os/utf8.h"
 
 namespace zarnik::cli {
 namespace {
@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 // The name as text and, where it is not UTF-8, its bytes exactly beside it.
 void PutName(Json& object, const std::string& key, const std::string& bytes) {
   object[key] = bytes;
-  if (IsUtf8(bytes)) return;
+  if (os::IsUtf8(bytes)) return;
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : bytes) {
@@ -32,7 +32,7 @@ std::string Dumped(const Json& object) { return object.dump(-1, ' ', false, Json
 
 std::string JsonLine(const JsonResult& result) {
   Json object;
-  PutName(object, "path", PathText(result.path));
+  PutName(object, "path", os::PathText(result.path));
   if (result.entry) PutName(object, "entry", *result.entry);
   object["outcome"] = result.outcome;
   object["version_before"] = result.version_before ? Json(*result.version_before) : Json();

@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "cli/zarnik_cli.h"
-#include "engine/exit_status.h"
+#include "engine/upgrade/exit_status.h"
 
 int main(int argc, char** argv) {
   try {
     return zarnik::cli::RunZarnikCli(argc, argv, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "zarnik-cli: " << error.what() << '\n';
-    return zarnik::kExitSomeFailed;
+    return zarnik::upgrade::kExitSomeFailed;
   }
 }

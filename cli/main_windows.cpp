@@ -9,8 +9,8 @@
 
 #include "cli/console_stream_windows.h"
 #include "cli/zarnik_cli.h"
-#include "engine/exit_status.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
+#include "engine/upgrade/exit_status.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int wmain(int argc, wchar_t** argv) {
   std::ostream err(&err_buffer);
 
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(zarnik::Narrow(argv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(zarnik::os::Narrow(argv[i]));
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
@@ -44,6 +44,6 @@ int wmain(int argc, wchar_t** argv) {
     return zarnik::cli::RunZarnikCli(argc, pointers.data(), out, err);
   } catch (const std::exception& error) {
     err << "zarnik-cli: " << error.what() << std::endl;
-    return zarnik::kExitSomeFailed;
+    return zarnik::upgrade::kExitSomeFailed;
   }
 }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/map_name.h"
+#include "engine/upgrade/map_name.h"
 #include "folder_listing.h"
 
 namespace zarnik::cli {
@@ -11,7 +11,7 @@ namespace {
 
 bool HasExtension(const fs::path& path, std::string_view extension) {
   const fs::path::string_type name = path.filename().native();
-  return EndsInExtension(std::basic_string_view<fs::path::value_type>(name), extension);
+  return upgrade::EndsInExtension(std::basic_string_view<fs::path::value_type>(name), extension);
 }
 
 void CollectFolder(const fs::path& root, const fs::path& folder, std::vector<MapTarget>& targets) {
@@ -27,7 +27,7 @@ void CollectFolder(const fs::path& root, const fs::path& folder, std::vector<Map
       targets.push_back(MapTarget::Failed(path, entry.error));
     } else if (entry.own_folder) {
       CollectFolder(root, path, targets);
-    } else if (HasExtension(path, kMapExtension) || IsMapArchive(path)) {
+    } else if (HasExtension(path, upgrade::kMapExtension) || IsMapArchive(path)) {
       // A link would lead the walk out of the tree, to files anywhere, so
       // that a run as root over a user's tree could change a system's.
       if (entry.link) {
@@ -41,7 +41,7 @@ void CollectFolder(const fs::path& root, const fs::path& folder, std::vector<Map
 
 }  // namespace
 
-bool IsMapArchive(const fs::path& path) { return HasExtension(path, kMapArchiveExtension); }
+bool IsMapArchive(const fs::path& path) { return HasExtension(path, upgrade::kMapArchiveExtension); }
 
 std::vector<MapTarget> CollectTargets(const std::vector<fs::path>& paths, bool recursive) {
   std::vector<MapTarget> targets;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/utf8.h"
+#include "engine/os/utf8.h"
 
 namespace zarnik::cli {
 namespace {
@@ -78,7 +78,7 @@ Kind AsciiKind(char c, bool first) {
 
 Character Classify(std::string_view text, std::size_t at) {
   if (static_cast<unsigned char>(text[at]) < 0x80) return {1, AsciiKind(text[at], at == 0)};
-  const Utf8Character c = DecodeUtf8(text, at);
+  const os::Utf8Character c = os::DecodeUtf8(text, at);
   if (c.length == 0) return {1, Kind::Escaped};
   return {c.length, LooksLikeSomethingElse(c.code_point) ? Kind::Escaped : Kind::Plain};
 }
@@ -148,7 +148,7 @@ WindowsCharacter ClassifyForWindows(std::string_view text, std::size_t at) {
   if (static_cast<unsigned char>(c) < 0x80) {
     return {1, WindowsAsciiKind(c, at == 0), static_cast<char32_t>(c)};
   }
-  const Utf8Character decoded = DecodeUtf8(text, at);
+  const os::Utf8Character decoded = os::DecodeUtf8(text, at);
   if (decoded.length == 0) return {1, WindowsKind::Escaped, 0xFFFD};  // no Windows name holds such a byte
   return {decoded.length, WindowsNonAsciiKind(decoded.code_point, at == 0), decoded.code_point};
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 
 namespace zarnik::cli {
 
@@ -40,6 +40,6 @@ inline std::string QuotedText(std::string_view text, Quoting quoting = Quoting::
 #endif
 }
 
-inline std::string QuotedPath(const std::filesystem::path& path) { return QuotedText(PathText(path)); }
+inline std::string QuotedPath(const std::filesystem::path& path) { return QuotedText(os::PathText(path)); }
 
 }  // namespace zarnik::cli

@@ -9,9 +9,9 @@
 #include "cleared_on_signal.h"
 #include "command_line.h"
 #include "dry_run_ledger.h"
-#include "engine/platform_file.h"
-#include "engine/upgrade_file.h"
-#include "engine/zip/map_archive.h"
+#include "engine/os/platform_file.h"
+#include "engine/upgrade/map_archive.h"
+#include "engine/upgrade/upgrade_file.h"
 #include "failure_line.h"
 #include "map_targets.h"
 
@@ -28,23 +28,23 @@ class VersionRun {
   bool AnyFailed() const { return failed_ > 0; }
 
  private:
-  void ProcessFile(const platform::FileLocation& location);
-  void ProcessArchive(const platform::FileLocation& location);
-  void TellArchive(const std::filesystem::path& path, const zip::ArchiveReport& report);
+  void ProcessFile(const os::FileLocation& location);
+  void ProcessArchive(const os::FileLocation& location);
+  void TellArchive(const std::filesystem::path& path, const upgrade::ArchiveReport& report);
   // A file, or a map inside a pack.
   struct Named {
     const std::filesystem::path& path;
     const std::string* entry = nullptr;
   };
 
-  void Tell(ChangeResult result, const Named& named);
+  void Tell(upgrade::ChangeResult result, const Named& named);
   // One line of the outcome for `named`, as text or, with --json, as JSON.
   void Say(std::string_view outcome, const Named& named, std::string_view why = {},
            std::optional<int> before = std::nullopt, std::optional<int> after = std::nullopt);
   void Fail(const TargetFailure& failure);
 
   const Options& options_;
-  const VersionChange change_;
+  const upgrade::VersionChange change_;
   CheckedOutput& out_;
   std::ostream& err_;
   // A long rewrite of an archive shows how far it has got (ProgressLine),

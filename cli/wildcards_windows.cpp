@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/windows_error.h"
-#include "engine/windows_path.h"
+#include "engine/os/windows_error.h"
+#include "engine/os/windows_path.h"
 #include "wildcards.h"
 
 namespace zarnik::cli {
@@ -72,9 +72,9 @@ bool InNameOrder(const fs::path& a, const fs::path& b) {
 // why the folder could not be read.
 std::vector<fs::path> MatchingNames(const fs::path& folder, std::wstring_view pattern, std::error_code& error) {
   // Through the long form, so that folders past MAX_PATH are read as well.
-  std::wstring query = windows_path::LongForm(folder.empty() ? fs::path(L".") : folder);
+  std::wstring query = os::windows_path::LongForm(folder.empty() ? fs::path(L".") : folder);
   if (query.empty()) {
-    error = LastWindowsError();
+    error = os::LastWindowsError();
     return {};
   }
   if (!query.ends_with(L'\\')) query += L'\\';
@@ -85,7 +85,7 @@ std::vector<fs::path> MatchingNames(const fs::path& folder, std::wstring_view pa
   const HANDLE search = ::FindFirstFileExW(query.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                            FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
-    if (::GetLastError() != ERROR_FILE_NOT_FOUND) error = LastWindowsError();
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) error = os::LastWindowsError();
     return {};
   }
   do {
@@ -94,7 +94,7 @@ std::vector<fs::path> MatchingNames(const fs::path& folder, std::wstring_view pa
     // match "map.bspx".
     if (name != L"." && name != L".." && MatchesAsWindowsDoes(pattern, name)) names.push_back(folder / name);
   } while (::FindNextFileW(search, &found));
-  if (::GetLastError() != ERROR_NO_MORE_FILES) error = LastWindowsError();
+  if (::GetLastError() != ERROR_NO_MORE_FILES) error = os::LastWindowsError();
   ::FindClose(search);
   std::sort(names.begin(), names.end(), InNameOrder);
   return names;
@@ -109,14 +109,14 @@ std::vector<MapTarget> ExpandWildcards(const std::vector<fs::path>& paths) {
     // A wildcard in a folder's part, as in a device path, is no pattern:
     // the path then fails as Windows' own file calls answer it.
     if (!HasWildcard(pattern) || HasWildcard(path.parent_path().native()) ||
-        windows_path::IsDevicePath(path.native())) {
+        os::windows_path::IsDevicePath(path.native())) {
       targets.push_back(MapTarget::Named(path));
       continue;
     }
     std::error_code error;
     const std::vector<fs::path> names = MatchingNames(path.parent_path(), pattern, error);
     if (error || names.empty()) {
-      targets.push_back(MapTarget::Failed(path, error ? error : WindowsError(ERROR_FILE_NOT_FOUND)));
+      targets.push_back(MapTarget::Failed(path, error ? error : os::WindowsError(ERROR_FILE_NOT_FOUND)));
       continue;
     }
     for (const fs::path& name : names) targets.push_back(MapTarget::Named(name));

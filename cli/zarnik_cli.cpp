@@ -30,7 +30,7 @@ std::vector<MapTarget> Targets(const Options& options) {
 template <typename Run>
 int RunOverTargets(Run& run, const Options& options) {
   for (const MapTarget& target : Targets(options)) run.Process(target);
-  return run.AnyFailed() ? kExitSomeFailed : kExitSuccess;
+  return run.AnyFailed() ? upgrade::kExitSomeFailed : upgrade::kExitSuccess;
 }
 
 int Work(const Options& options, CheckedOutput& out, std::ostream& err) {
@@ -48,7 +48,7 @@ int Work(const Options& options, CheckedOutput& out, std::ostream& err) {
 
 int RunZarnikCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CheckedOutput checked(out);
-  int status = kExitSuccess;
+  int status = upgrade::kExitSuccess;
   if (const auto options = ParseCommandLine(argc, argv, checked.stream(), err, status)) {
     status = Work(*options, checked, err);
   }

@@ -2,7 +2,6 @@
 # CMAKE_CROSSCOMPILING_EMULATOR), through tools/wine-ctest.
 include(${PROJECT_SOURCE_DIR}/cmake/googletest_from_source.cmake)
 include(GoogleTest)
-find_package(ZLIB REQUIRED)
 
 add_library(zarnik_test_support STATIC
   support/files.cpp
@@ -12,7 +11,7 @@ add_library(zarnik_test_support STATIC
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zarnik_test_support PRIVATE zarnik_compiler_config zarnik_engine ZLIB::ZLIB)
+target_link_libraries(zarnik_test_support PRIVATE zarnik_compiler_config zarnik_os ZLIB::ZLIB)
 
 # Files that the Windows programs under Wine cannot make themselves, made
 # afresh for each run (see the script).
@@ -28,11 +27,23 @@ set(wine_discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 # Wine shows the Linux root as drive Z:.
 set(windows_test_properties TIMEOUT 120 FIXTURES_REQUIRED wine_fixtures ENVIRONMENT "ZARNIK_FIXTURES=Z:${fixtures}")
 
-add_executable(engine_tests engine/map_header_test.cpp engine/path_text_test.cpp engine/upgrade_file_test.cpp
-                            engine/upgrade_file_windows_cases.cpp engine/walked_open_windows_test.cpp
-                            engine/windows_path_test.cpp)
-target_link_libraries(engine_tests PRIVATE zarnik_compiler_config zarnik_engine zarnik_test_support GTest::gtest_main)
-gtest_discover_tests(engine_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+# The engine's libraries, each tested in the folder of its name.
+add_executable(bsp_tests bsp/map_header_test.cpp)
+target_link_libraries(bsp_tests PRIVATE zarnik_compiler_config zarnik_bsp zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(bsp_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+
+add_executable(os_tests os/path_text_test.cpp os/walked_open_windows_test.cpp os/windows_path_test.cpp)
+target_link_libraries(os_tests PRIVATE zarnik_compiler_config zarnik_os zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(os_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+
+add_executable(upgrade_tests upgrade/upgrade_file_test.cpp upgrade/upgrade_file_windows_cases.cpp)
+target_link_libraries(upgrade_tests PRIVATE zarnik_compiler_config zarnik_upgrade zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(upgrade_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+
+# The engine's libraries depend on one another one way only.
+add_test(NAME engine_layering
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/layering/layering_test.py ${PROJECT_SOURCE_DIR}/engine
+                 ${CMAKE_BINARY_DIR})
 
 # The program file as Windows and Explorer see it, read on Linux.
 find_program(ZARNIK_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
@@ -44,7 +55,7 @@ add_test(NAME windows_resources_zarnik-cli
 # What a program started from cmd is handed, for the test that pastes
 # printed names back into cmd.
 add_executable(print_arguments support/print_arguments_windows.cpp)
-target_link_libraries(print_arguments PRIVATE zarnik_compiler_config zarnik_engine)
+target_link_libraries(print_arguments PRIVATE zarnik_compiler_config zarnik_os)
 target_link_options(print_arguments PRIVATE -municode)
 
 add_executable(cli_parts_tests cli/quoted_path_test.cpp cli/pasted_name_test.cpp cli/map_description_test.cpp)
@@ -63,7 +74,7 @@ gtest_discover_tests(cli_tests ${wine_discovery} PROPERTIES ${windows_test_prope
 # zarnik-cli.exe cut off by Ctrl+C in a console that the test program shares
 # with it.
 add_executable(cli_console_tests cli/windows_ctrl_c_test.cpp zip/raw_entries.cpp)
-target_link_libraries(cli_console_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_cli_parts zarnik_engine
+target_link_libraries(cli_console_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_cli_parts zarnik_os
                       zarnik_raw_deflate zarnik_test_support GTest::gtest_main)
 target_compile_definitions(cli_console_tests PRIVATE ZARNIK_CLI="Z:$<TARGET_FILE:zarnik-cli>")
 add_dependencies(cli_console_tests zarnik-cli)
@@ -85,7 +96,7 @@ add_test(NAME windows_resources_zarnik
 # while it runs.
 set(window_test_properties TIMEOUT 60 RESOURCE_LOCK wine_desktop)
 add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
-target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config zarnik_toolkit_internals zarnik_engine PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
+target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config zarnik_toolkit_internals zarnik_os PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
 
 # The window tests that both backends share (ui/shared/), over the probe of
 # the Win32 controls, and the tests of what only the Win32 windows have.
@@ -95,7 +106,7 @@ add_executable(ui_tests ${shared_window_tests} ui/win32/probe_win32.cpp
                         ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
                         ui/win32/win32_test_main.cpp)
-target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_zip zarnik_test_support
+target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_upgrade zarnik_test_support
                       zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")
 gtest_discover_tests(ui_tests ${wine_discovery} PROPERTIES ${window_test_properties})
@@ -114,7 +125,7 @@ endforeach()
 # zarnik.exe started with a map or an option, its windows driven from a
 # test program.
 add_executable(start_tests ui/win32/start_win32_test.cpp)
-target_link_libraries(start_tests PRIVATE zarnik_compiler_config zarnik_engine zarnik_test_support zarnik_window_test_support
+target_link_libraries(start_tests PRIVATE zarnik_compiler_config zarnik_os zarnik_test_support zarnik_window_test_support
                       GTest::gtest_main)
 target_compile_definitions(start_tests PRIVATE ZARNIK="Z:$<TARGET_FILE:zarnik>")
 add_dependencies(start_tests zarnik)
@@ -131,17 +142,22 @@ set_tests_properties(windows_session PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_d
 # The splice of a changed byte into a deflate stream, on the streams made
 # for each edge case; the real maps and other compressors are the Linux
 # build's.
-add_executable(splice_tests zip/splice_parts_test.cpp zip/splice_stream_test.cpp zip/deflate_streams.cpp)
-target_link_libraries(splice_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_raw_deflate
+find_package(ZLIB REQUIRED)
+add_executable(deflate_tests deflate/splice_parts_test.cpp deflate/splice_stream_test.cpp deflate/deflate_streams.cpp)
+target_link_libraries(deflate_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_deflate zarnik_raw_deflate
                       zarnik_test_support ZLIB::ZLIB GTest::gtest_main)
-gtest_discover_tests(splice_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
+gtest_discover_tests(deflate_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${windows_test_properties})
 
 # The new file of a rewritten archive, as another program's moves and
 # writes meet it.
-add_executable(replacement_tests zip/replacement_windows_test.cpp)
-target_link_libraries(replacement_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_zip zarnik_engine
-                      zarnik_test_support GTest::gtest_main)
+add_executable(replacement_tests os/replacement_windows_test.cpp)
+target_link_libraries(replacement_tests PRIVATE zarnik_compiler_config zarnik_os zarnik_test_support GTest::gtest_main)
 gtest_discover_tests(replacement_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
+
+# A file patched in place and its journal, as bytes and as files.
+add_executable(patch_journal_tests os/patch_journal_test.cpp os/patched_in_place_windows_test.cpp)
+target_link_libraries(patch_journal_tests PRIVATE zarnik_compiler_config zarnik_os zarnik_test_support GTest::gtest_main)
+gtest_discover_tests(patch_journal_tests ${wine_discovery} PROPERTIES ${windows_test_properties})
 
 # zarnik-cli.exe on map packs built and checked on the Linux side.
 add_test(NAME wine_map_archives

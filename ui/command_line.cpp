@@ -27,11 +27,11 @@ constexpr char kHelp[] =
 
 EndAtOnce BadUsage(const std::string& why) {
   return {"Zarnik did not start.\n\n" + ui::PrintableText(why) + ".\n\nzarnik.exe --help tells how to start it.\n",
-          kExitBadUsage};
+          upgrade::kExitBadUsage};
 }
 #else
 EndAtOnce BadUsage(const std::string& why) {
-  return {"zarnik: " + ui::PrintableText(why) + " (see zarnik --help)\n", kExitBadUsage};
+  return {"zarnik: " + ui::PrintableText(why) + " (see zarnik --help)\n", upgrade::kExitBadUsage};
 }
 #endif
 

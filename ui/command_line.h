@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/exit_status.h"
+#include "engine/upgrade/exit_status.h"
 
 namespace zarnik {
 

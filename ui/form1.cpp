@@ -4,9 +4,9 @@
 
 #include "build_info.h"
 #include "chosen_file.h"
-#include "engine/file_error.h"
-#include "engine/path_text.h"
-#include "engine/zip/archive_error.h"
+#include "engine/os/file_error.h"
+#include "engine/os/path_text.h"
+#include "engine/upgrade/archive_error.h"
 #include "status_texts.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/utf8_text.h"
@@ -23,7 +23,7 @@ constexpr std::size_t kFailedMapsNamed = 10;
 std::string FailureText(std::string_view what, const std::filesystem::path& path, const std::string& map,
                         const std::string& reason) {
   std::string text(what);
-  text.append("\n\nFile: ").append(PathText(path));
+  text.append("\n\nFile: ").append(os::PathText(path));
   if (!map.empty()) text.append("\nMap: ").append(ui::PrintableText(map));
   return text.append("\nReason: ").append(reason);
 }
@@ -32,7 +32,7 @@ std::string FailedMapsText(const std::filesystem::path& path, const std::vector<
   std::string text = failed.size() == 1 ? std::string("A map in the pack could not be upgraded; it is left as it was.")
                                         : std::to_string(failed.size()) +
                                               " maps in the pack could not be upgraded; they are left as they were.";
-  text.append("\n\nFile: ").append(PathText(path));
+  text.append("\n\nFile: ").append(os::PathText(path));
   for (std::size_t i = 0; i < failed.size() && i < kFailedMapsNamed; ++i) {
     text.append("\n\nMap: ").append(ui::PrintableText(failed[i].name)).append("\nReason: ").append(failed[i].reason);
   }
@@ -79,14 +79,14 @@ void Form1::Command1_Click() {
     Command1.SetEnabled(false);
     return;
   }
-  ui::RunAside([this, path = PathFromText(map_path)](std::stop_token ending) -> std::function<void()> {
+  ui::RunAside([this, path = os::PathFromText(map_path)](std::stop_token ending) -> std::function<void()> {
     try {
       return [this, path, report = UpgradeChosenFile(path, ending)] { ShowReport(path, report); };
-    } catch (const FileError& error) {
+    } catch (const os::FileError& error) {
       return [this, error] {
         ShowFailure(FailureText("The map could not be upgraded.", error.path(), {}, error.reason()));
       };
-    } catch (const zip::ArchiveError& error) {
+    } catch (const upgrade::ArchiveError& error) {
       return [this, error] {
         ShowFailure(FailureText("The pack could not be upgraded.", error.path(), error.entry(), error.reason()));
       };

@@ -1,16 +1,16 @@
-#include "archive_layout.h"
+#include "engine/zip/archive_layout.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "end_records.h"
-#include "entry_headers.h"
-#include "format_error.h"
+#include "engine/zip/entry_headers.h"
+#include "engine/zip/zip_error.h"
 
 namespace zarnik::zip {
 
-std::string ReadExactly(platform::OpenFile& file, std::uint64_t offset, std::size_t size, const char* what) {
+std::string ReadExactly(os::OpenFile& file, std::uint64_t offset, std::size_t size, const char* what) {
   std::string bytes(size, '\0');
   if (file.ReadAt(bytes, offset) != size) throw FormatError(std::string(what) + " runs past the end of the file");
   return bytes;
@@ -22,7 +22,7 @@ constexpr std::string_view kCentralSignature = "PK\x01\x02";
 
 // Whether the central directory, of `layout.entries` headers, can begin at
 // `offset`.
-bool StartsDirectory(platform::OpenFile& file, const ArchiveLayout& layout, std::uint64_t offset) {
+bool StartsDirectory(os::OpenFile& file, const ArchiveLayout& layout, std::uint64_t offset) {
   if (layout.entries == 0) return true;
   std::string bytes(kCentralSignature.size(), '\0');
   return file.ReadAt(bytes, offset) == bytes.size() && bytes == kCentralSignature;
@@ -32,7 +32,7 @@ bool StartsDirectory(platform::OpenFile& file, const ArchiveLayout& layout, std:
 
 std::uint64_t ArchiveLayout::Zip64LocatorOffset() const { return end_offset - kZip64LocatorSize; }
 
-ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
+ArchiveLayout ReadArchiveLayout(os::OpenFile& file, std::uint64_t size) {
   const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTailSize));
   const std::string tail = ReadExactly(file, size - tail_size, tail_size, "the end of the archive");
   const EndRecord end = FindEndRecord(tail, size);
@@ -53,7 +53,7 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   }
   if (locator) {
     if (locator->end_disk != 0 || locator->disks > 1)
-      throw FormatError::Unsupported("it is split over several disks (files)");
+      throw UnsupportedError::Reading("it is split over several disks (files)");
     if (layout.Zip64LocatorOffset() < kZip64EndFixedSize ||
         locator->end_offset > layout.Zip64LocatorOffset() - kZip64EndFixedSize) {
       throw FormatError("the ZIP64 end record lies outside the archive");
@@ -64,7 +64,7 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
       throw FormatError("the ZIP64 end record overlaps its locator");
     }
     if (zip64.disk != 0 || zip64.directory_disk != 0)
-      throw FormatError::Unsupported("it is split over several disks (files)");
+      throw UnsupportedError::Reading("it is split over several disks (files)");
     layout.entries = zip64.entries;
     layout.directory_offset = zip64.directory_offset;
     layout.directory_size = zip64.directory_size;
@@ -73,7 +73,7 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   } else if (end.NeedsZip64()) {
     throw FormatError("the end record asks for a ZIP64 end record that is not there");
   } else if (end.disk != 0 || end.directory_disk != 0 || end.entries_on_disk != end.entries) {
-    throw FormatError::Unsupported("it is split over several disks (files)");
+    throw UnsupportedError::Reading("it is split over several disks (files)");
   }
 
   const std::uint64_t directory_limit = layout.zip64_end_offset.value_or(layout.end_offset);
@@ -97,7 +97,7 @@ ArchiveLayout ReadArchiveLayout(platform::OpenFile& file, std::uint64_t size) {
   return layout;
 }
 
-CentralDirectory::CentralDirectory(platform::OpenFile& file, const ArchiveLayout& layout)
+CentralDirectory::CentralDirectory(os::OpenFile& file, const ArchiveLayout& layout)
     : file_(file), layout_(layout), at_(layout.directory_offset) {}
 
 bool CentralDirectory::Next(std::string& header) {

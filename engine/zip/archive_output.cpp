@@ -1,8 +1,8 @@
-#include "archive_output.h"
+#include "engine/zip/archive_output.h"
 
 #include <algorithm>
 
-#include "format_error.h"
+#include "engine/zip/zip_error.h"
 #include "kernel_copy.h"
 
 namespace zarnik::zip {
@@ -14,7 +14,7 @@ constexpr std::uint64_t kKernelCopySize = 64 * 1024 * 1024;
 
 }  // namespace
 
-ArchiveOutput::ArchiveOutput(platform::OpenFile& file, WriteProgress progress)
+ArchiveOutput::ArchiveOutput(os::OpenFile& file, WriteProgress progress)
     : file_(file), progress_(std::move(progress)), buffer_(kCopySize) {}
 
 void ArchiveOutput::Append(std::string_view bytes) {
@@ -23,7 +23,7 @@ void ArchiveOutput::Append(std::string_view bytes) {
   if (progress_) progress_(at_);
 }
 
-void ArchiveOutput::CopyFrom(platform::OpenFile& source, std::uint64_t from, std::uint64_t to) {
+void ArchiveOutput::CopyFrom(os::OpenFile& source, std::uint64_t from, std::uint64_t to) {
   if (from > to) throw FormatError("parts of the archive overlap");
   while (from < to) {
     const std::uint64_t want = std::min(to - from, kKernelCopySize);

@@ -1,8 +1,8 @@
-#include "archive_reader.h"
+#include "engine/zip/archive_reader.h"
 
 #include <algorithm>
 
-#include "format_error.h"
+#include "engine/zip/zip_error.h"
 
 namespace zarnik::zip {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // Most local headers are whole in this much, read in one call.
 constexpr std::size_t kLocalHeaderRead = 512;
 
-std::string LocalHeaderAt(platform::OpenFile& file, std::uint64_t offset, std::uint64_t limit) {
+std::string LocalHeaderAt(os::OpenFile& file, std::uint64_t offset, std::uint64_t limit) {
   if (offset > limit || limit - offset < kLocalHeaderFixedSize) {
     throw FormatError("its local header lies outside the entries' area");
   }
@@ -33,7 +33,7 @@ bool Agrees(std::uint64_t local, std::uint64_t central, bool descriptor) {
   return local == central || (descriptor && local == 0);
 }
 
-ArchiveEntry ReadEntry(platform::OpenFile& file, const CentralHeader& central, const ArchiveLayout& layout) {
+ArchiveEntry ReadEntry(os::OpenFile& file, const CentralHeader& central, const ArchiveLayout& layout) {
   const std::uint64_t limit = layout.directory_offset;
   const std::uint64_t local_offset = central.local_offset + layout.front;
   ArchiveEntry entry{std::string(central.name),
@@ -96,7 +96,7 @@ void CheckApart(const std::vector<ArchiveEntry>& entries) {
 
 }  // namespace
 
-ArchiveContents ReadArchiveContents(platform::OpenFile& file) {
+ArchiveContents ReadArchiveContents(os::OpenFile& file) {
   ArchiveContents contents{ReadArchiveLayout(file, file.Size()), {}};
   CentralDirectory directory(file, contents.layout);
   std::string header;
@@ -113,7 +113,7 @@ ArchiveContents ReadArchiveContents(platform::OpenFile& file) {
   return contents;
 }
 
-std::string ReadLocalHeader(platform::OpenFile& file, const ArchiveEntry& entry) {
+std::string ReadLocalHeader(os::OpenFile& file, const ArchiveEntry& entry) {
   return LocalHeaderAt(file, entry.values.local_offset, entry.data_offset);
 }
 

@@ -1,20 +1,14 @@
-#include "archive_writer.h"
+#include "engine/zip/archive_writer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
-#include "archive_output.h"
-#include "content_check.h"
 #include "end_records.h"
-#include "entry_content.h"
-#include "format_error.h"
-#include "splice_check.h"
+#include "engine/zip/zip_error.h"
 
 namespace zarnik::zip {
 namespace {
-
-constexpr std::size_t kContentSize = 64 * 1024;
 
 // How far the entries behind each changed one move: by the growth of all
 // the changed ones up to it, so that any entry's new offset is one search.
@@ -37,26 +31,26 @@ class Shifts {
   std::int64_t total_ = 0;
 };
 
-// Writes one changed entry, its local header, data and descriptor.
-RewrittenData WriteChangedEntry(platform::OpenFile& source, const ArchiveEntry& entry, ByteChange change,
-                                ArchiveOutput& out) {
+// Writes one rewritten entry, its local header, data and descriptor.
+EntryValues WriteNewEntry(os::OpenFile& source, const ArchiveEntry& entry, std::size_t index,
+                          const EntryDataWriter& write_data, ArchiveOutput& out) {
   const std::string local = ReadLocalHeader(source, entry);
   // The sizes are known only once the data is written: a header of the same
   // length goes first and the true one over it afterwards.
   const std::uint64_t start = out.at();
   const std::string placeholder = PatchLocalHeader(local, entry.values);
   out.Append(placeholder);
-  RewrittenData data = RewriteEntryData(source, entry, change, out);
-  if (entry.descriptor) out.Append(MakeDataDescriptor(*entry.descriptor, data.values));
-  const std::string header = PatchLocalHeader(local, data.values);
-  if (header.size() != placeholder.size()) throw FormatError("the map would need ZIP64 sizes once deflated again");
+  const EntryValues values = write_data(index, out);
+  if (entry.descriptor) out.Append(MakeDataDescriptor(*entry.descriptor, values));
+  const std::string header = PatchLocalHeader(local, values);
+  if (header.size() != placeholder.size()) throw UnsupportedError::Rewriting("its new data would need ZIP64 sizes");
   out.Overwrite(header, start);
-  return data;
+  return values;
 }
 
 // The end records, which hold offsets as the archive counts them, without
 // the bytes in front of it.
-void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint64_t directory_at,
+void WriteEnd(os::OpenFile& source, const ArchiveLayout& layout, std::uint64_t directory_at,
               std::uint64_t directory_size, ArchiveOutput& out) {
   const std::uint64_t directory_offset = directory_at - layout.front;
   if (layout.zip64_end_offset) {
@@ -84,42 +78,32 @@ void WriteEnd(platform::OpenFile& source, const ArchiveLayout& layout, std::uint
 
 }  // namespace
 
-WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& contents,
-                            const std::vector<EntryChange>& changes, platform::OpenFile& file,
-                            const WriteProgress& progress) {
+std::vector<EntryValues> WriteArchive(os::OpenFile& source, const ArchiveContents& contents,
+                                      const std::vector<std::size_t>& rewritten, const EntryDataWriter& write_data,
+                                      os::OpenFile& file, const WriteProgress& progress) {
   const std::vector<ArchiveEntry>& entries = contents.entries;
-  std::vector<EntryChange> in_order = changes;
-  std::sort(in_order.begin(), in_order.end(), [&](const EntryChange& a, const EntryChange& b) {
-    return entries[a.entry].values.local_offset < entries[b.entry].values.local_offset;
+  std::vector<std::size_t> in_order = rewritten;
+  std::sort(in_order.begin(), in_order.end(), [&](std::size_t a, std::size_t b) {
+    return entries[a].values.local_offset < entries[b].values.local_offset;
   });
 
-  // The rest of a map changed in its stream is copied unread, damage and
-  // all, so every deflated map is inflated whole while the archive is written.
-  std::vector<const ArchiveEntry*> deflated;
-  for (const EntryChange& change : in_order) {
-    if (entries[change.entry].method == kMethodDeflated) deflated.push_back(&entries[change.entry]);
-  }
-  WholeContentCheck content_check(source, std::move(deflated));
-
   ArchiveOutput out(file, progress);
-  WrittenArchive written{{}, std::vector<std::optional<std::uint64_t>>(entries.size()), {}};
-  std::vector<EntryValues>& after = written.entries;
-  after.resize(entries.size());
+  std::vector<EntryValues> after(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) after[i] = entries[i].values;
   Shifts shifts;
   std::uint64_t read = 0;
-  for (const EntryChange& change : in_order) {
-    const ArchiveEntry& entry = entries[change.entry];
+  for (const std::size_t index : in_order) {
+    const ArchiveEntry& entry = entries[index];
     try {
       out.CopyFrom(source, read, entry.values.local_offset);
       const std::uint64_t start = out.at();
-      const RewrittenData data = WriteChangedEntry(source, entry, change.change, out);
-      after[change.entry] = data.values;
-      written.kept_content[change.entry] = data.kept_content;
+      after[index] = WriteNewEntry(source, entry, index, write_data, out);
       shifts.Add(entry.values.local_offset, static_cast<std::int64_t>(out.at() - start) -
                                                 static_cast<std::int64_t>(entry.end - entry.values.local_offset));
     } catch (const FormatError& error) {
       throw FormatError(error, entry.name);
+    } catch (const UnsupportedError& error) {
+      throw UnsupportedError(error, entry.name);
     }
     read = entry.end;
   }
@@ -142,40 +126,29 @@ WrittenArchive WriteArchive(platform::OpenFile& source, const ArchiveContents& c
     }
   }
   WriteEnd(source, contents.layout, directory_offset, out.at() - directory_offset, out);
-  written.damaged = content_check.Finish();
-  return written;
+  return after;
 }
 
-void CheckWritten(platform::OpenFile& source, platform::OpenFile& written, const ArchiveContents& before,
-                  const WrittenArchive& written_archive, const std::vector<EntryChange>& changes) {
-  const std::vector<EntryValues>& after = written_archive.entries;
-  const ArchiveContents contents = ReadArchiveContents(written);
-  if (contents.entries.size() != before.entries.size()) throw FormatError("the entry count changed");
+ArchiveContents CheckWritten(os::OpenFile& written, const ArchiveContents& before,
+                             const std::vector<EntryValues>& after) {
+  const ArchiveContents contents = [&] {
+    try {
+      return ReadArchiveContents(written);
+    } catch (const FormatError& error) {
+      throw CheckError(error.reason(), error.entry());
+    }
+  }();
+  if (contents.entries.size() != before.entries.size()) throw CheckError("the entry count changed");
   for (std::size_t i = 0; i < after.size(); ++i) {
     const ArchiveEntry& entry = contents.entries[i];
     const EntryValues& expected = after[i];
     if (entry.name != before.entries[i].name || entry.values.crc != expected.crc ||
         entry.values.compressed_size != expected.compressed_size || entry.values.size != expected.size ||
         entry.values.local_offset != expected.local_offset) {
-      throw FormatError("an entry's central directory header is not what was written", entry.name);
+      throw CheckError("an entry's central directory header is not what was written", entry.name);
     }
   }
-  std::vector<char> buffer(kContentSize);
-  for (const EntryChange& change : changes) {
-    const ArchiveEntry& entry = contents.entries[change.entry];
-    if (const auto kept_content = written_archive.kept_content[change.entry]) {
-      const ArchiveEntry& original = before.entries[change.entry];
-      if (!SpliceDecodesRight(EntryData(source, original), original.values.compressed_size, EntryData(written, entry),
-                              entry.values.compressed_size, change.change, *kept_content)) {
-        throw FormatError("the map's new stream does not decode to its content with the byte changed", entry.name);
-      }
-      continue;
-    }
-    EntryContent content(written, entry.data_offset, entry.values.compressed_size, entry.method, entry.values.size);
-    while (content.Read(buffer) > 0) {
-    }
-    content.ExpectEnd(entry.values.crc);
-  }
+  return contents;
 }
 
 }  // namespace zarnik::zip

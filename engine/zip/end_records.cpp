@@ -1,6 +1,6 @@
 #include "end_records.h"
 
-#include "format_error.h"
+#include "engine/zip/zip_error.h"
 #include "little_endian.h"
 
 namespace zarnik::zip {

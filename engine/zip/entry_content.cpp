@@ -1,9 +1,11 @@
-#include "entry_content.h"
+#include "engine/zip/entry_content.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 
-#include "entry_headers.h"
-#include "format_error.h"
+#include "engine/zip/entry_headers.h"
+#include "engine/zip/zip_error.h"
 
 namespace zarnik::zip {
 namespace {
@@ -14,7 +16,7 @@ constexpr int kRawDeflate = -15;
 
 }  // namespace
 
-EntryContent::EntryContent(platform::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size,
+EntryContent::EntryContent(os::OpenFile& file, std::uint64_t data_offset, std::uint64_t compressed_size,
                            std::uint16_t method, std::uint64_t size)
     : file_(file),
       next_(data_offset),
@@ -23,11 +25,13 @@ EntryContent::EntryContent(platform::OpenFile& file, std::uint64_t data_offset, 
       input_(kInputSize),
       crc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))),
       expected_size_(size) {
-  if (deflated_ && inflateInit2(&stream_, kRawDeflate) != Z_OK) throw std::bad_alloc();
+  if (!deflated_) return;
+  stream_ = std::make_unique<z_stream>();
+  if (inflateInit2(stream_.get(), kRawDeflate) != Z_OK) throw std::bad_alloc();
 }
 
 EntryContent::~EntryContent() {
-  if (deflated_) inflateEnd(&stream_);
+  if (deflated_) inflateEnd(stream_.get());
 }
 
 std::size_t EntryContent::Fill() {
@@ -54,25 +58,25 @@ std::size_t EntryContent::Read(std::span<char> out) {
       done += got;
     }
   } else {
-    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream_.avail_out = static_cast<uInt>(out.size());
-    while (!ended_ && stream_.avail_out > 0) {
-      if (stream_.avail_in == 0 && remaining_ > 0) {
-        stream_.avail_in = static_cast<uInt>(Fill());
-        stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
+    stream_->next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_->avail_out = static_cast<uInt>(out.size());
+    while (!ended_ && stream_->avail_out > 0) {
+      if (stream_->avail_in == 0 && remaining_ > 0) {
+        stream_->avail_in = static_cast<uInt>(Fill());
+        stream_->next_in = reinterpret_cast<Bytef*>(input_.data());
       }
-      const int status = inflate(&stream_, Z_NO_FLUSH);
+      const int status = inflate(stream_.get(), Z_NO_FLUSH);
       if (status == Z_STREAM_END) {
         ended_ = true;
       } else if (status == Z_MEM_ERROR) {
         throw std::bad_alloc();
-      } else if (status == Z_BUF_ERROR && stream_.avail_in == 0 && remaining_ == 0) {
+      } else if (status == Z_BUF_ERROR && stream_->avail_in == 0 && remaining_ == 0) {
         throw FormatError("an entry's deflated data ends early");
       } else if (status != Z_OK && status != Z_BUF_ERROR) {
         throw FormatError("an entry's deflated data is corrupt");
       }
     }
-    done = out.size() - stream_.avail_out;
+    done = out.size() - stream_->avail_out;
   }
   crc_ = static_cast<std::uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(done)));
   size_ += done;

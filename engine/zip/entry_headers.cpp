@@ -1,10 +1,10 @@
-#include "entry_headers.h"
+#include "engine/zip/entry_headers.h"
 
 #include <optional>
 #include <vector>
 
 #include "end_records.h"
-#include "format_error.h"
+#include "engine/zip/zip_error.h"
 #include "little_endian.h"
 
 namespace zarnik::zip {
@@ -152,7 +152,7 @@ std::string Patch(std::string_view header, const Shape& shape, const EntryValues
   const std::size_t new_extra_size = extra_size - (zip64 ? 4 + zip64->data_size : 0) + block.size();
   // Behind fields that overrun or padding, a new field would be misread.
   if (!zip64 && !walk.well_formed) throw FormatError("an extra field is malformed, so no ZIP64 field can be added");
-  if (new_extra_size > 0xFFFF) throw FormatError("no room for a ZIP64 extra field");
+  if (new_extra_size > 0xFFFF) throw UnsupportedError::Rewriting("no room for a ZIP64 extra field");
   if (zip64) {
     patched.replace(zip64->at, 4 + zip64->data_size, block);
   } else {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/platform_file.h"
+#include "engine/os/platform_file.h"
 
 namespace zarnik::zip {
 
@@ -14,7 +14,7 @@ namespace zarnik::zip {
 // copy (files on two file systems, a kernel or file system without it; and
 // always on Windows), and the caller copies the rest through memory. Throws
 // FileError, naming `target`, for any other failure.
-std::uint64_t CopyInKernel(platform::OpenFile& source, std::uint64_t from, platform::OpenFile& target, std::uint64_t at,
+std::uint64_t CopyInKernel(os::OpenFile& source, std::uint64_t from, os::OpenFile& target, std::uint64_t at,
                            std::uint64_t count);
 
 }  // namespace zarnik::zip

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "engine/file_error.h"
+#include "engine/os/file_error.h"
 #include "kernel_copy.h"
 
 namespace zarnik::zip {
@@ -15,7 +15,7 @@ bool IsRefusal(int error) { return error == EXDEV || error == EINVAL || error ==
 
 }  // namespace
 
-std::uint64_t CopyInKernel(platform::OpenFile& source, std::uint64_t from, platform::OpenFile& target, std::uint64_t at,
+std::uint64_t CopyInKernel(os::OpenFile& source, std::uint64_t from, os::OpenFile& target, std::uint64_t at,
                            std::uint64_t count) {
   std::uint64_t done = 0;
   while (done < count) {
@@ -27,7 +27,7 @@ std::uint64_t CopyInKernel(platform::OpenFile& source, std::uint64_t from, platf
     if (copied < 0) {
       if (errno == EINTR) continue;
       if (IsRefusal(errno)) break;
-      throw FileError(target.path(), std::error_code(errno, std::system_category()));
+      throw os::FileError(target.path(), std::error_code(errno, std::system_category()));
     }
     done += static_cast<std::uint64_t>(copied);
   }

@@ -25,7 +25,7 @@ class DescribeMapTest : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(DescribeMapTest, SaysWhatTheFileIs) {
   const DescriptionCase& c = GetParam();
-  EXPECT_EQ(DescribeMap(ParseMapHeader(c.head, c.head.size())), c.said);
+  EXPECT_EQ(DescribeMap(bsp::ParseMapHeader(c.head, c.head.size())), c.said);
 }
 
 std::string Broken() {

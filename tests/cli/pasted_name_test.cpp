@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/quoted_path.h"
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -104,7 +104,7 @@ TEST(PastedName, RandomHardNamesComeBackFromCmdAsThemselves) {
       line += cli::WindowsQuoted(names[end]);
     }
     line += "\"";
-    const ProcessResult result = WaitForProcess(StartCommandLine(PathFromText(line).native()));
+    const ProcessResult result = WaitForProcess(StartCommandLine(os::PathFromText(line).native()));
     ASSERT_EQ(result.exit_status, 0) << result.err;
     const std::vector<std::string> read_back = SplitAtNuls(result.out);
     ASSERT_EQ(read_back.size(), end - first) << testing::PrintToString(line);

@@ -58,9 +58,10 @@ diff -r "$work/original" "$work/maps" >/dev/null || fail "the revert did not giv
 echo "real maps: $count maps upgraded and reverted to their original bytes"
 
 # Inside the archive, every map of it: each map's stream is changed in
-# place, so the pack keeps its size, and the revert, made the same way, gives
-# back each map's original stream but for a few bytes at its start, within
-# the first 32 KiB, whose tokens could copy the byte. Python's zipfile
+# place at its exact length, so the pack keeps its size to the byte, and the
+# revert, made the same way, gives back each map's original stream at its
+# length but for its first block, which either may write again whole (at
+# most 57 KiB in these maps). Python's zipfile
 # (check_archive.py), unzip and 7-Zip read the upgraded pack whole.
 archive="$work/pak1-maps.pk3"
 cp "$pack" "$archive"
@@ -75,7 +76,7 @@ unzip -tqq "$archive" >/dev/null || fail "unzip -t finds the upgraded archive da
 original_size=$(stat -c %s "$pack")
 upgraded_size=$(stat -c %s "$archive")
 grown=$((upgraded_size - original_size))
-((${grown#-} * 1000 <= original_size)) || fail "the pack of $original_size bytes became $upgraded_size"
+((grown == 0)) || fail "the pack of $original_size bytes became $upgraded_size"
 "$cli" -q --revert "$archive" || fail "the revert of the archive failed"
 said=$(/usr/bin/python3 - "$pack" "$archive" <<'PYTHON'
 import sys, zipfile
@@ -95,8 +96,8 @@ if list(before) != list(after):
     print("the entries changed")
 for name, stream in before.items():
     if name.endswith(".bsp"):
-        if not after[name].endswith(stream[32 * 1024:]):
-            print(f"{name}: its stream past the first 32 KiB is not the original's")
+        if len(after[name]) != len(stream) or not after[name].endswith(stream[64 * 1024:]):
+            print(f"{name}: its stream past the first 64 KiB is not the original's")
     elif after[name] != stream:
         print(f"{name}: its bytes changed")
 PYTHON

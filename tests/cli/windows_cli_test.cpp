@@ -11,9 +11,9 @@
 
 #include "cli/cli_runner.h"
 #include "cli/quoted_path.h"
-#include "engine/file_error.h"
-#include "engine/path_text.h"
-#include "engine/windows_error.h"
+#include "engine/os/file_error.h"
+#include "engine/os/path_text.h"
+#include "engine/os/windows_error.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/map_bytes.h"
@@ -74,7 +74,7 @@ std::ostream& operator<<(std::ostream& out, const WindowsCliCase& c) { return ou
 
 std::function<fs::path(const TempDir&)> MapNamed(std::string utf8_name, std::string bytes = kMap46) {
   return [=](const TempDir& dir) {
-    const fs::path path = dir / PathFromText(utf8_name);
+    const fs::path path = dir / os::PathFromText(utf8_name);
     WriteFile(path, bytes);
     return path;
   };
@@ -115,7 +115,7 @@ TEST_P(WindowsCli, AnswersAndLeavesTheFileAsExpected) {
   const WindowsCliCase& c = GetParam();
   const TempDir dir;
   const fs::path path = c.arrange(dir);
-  const ProcessResult result = RunWindowsCli({PathText(path)});
+  const ProcessResult result = RunWindowsCli({os::PathText(path)});
   EXPECT_EQ(result.exit_status, c.exit_status);
   EXPECT_EQ(result.out, c.out(path));
   EXPECT_EQ(result.err, c.err(path));
@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
            EXPECT_EQ(ReadFileAt(path, kOver4GiB - 4, 4), "tail");
          }},
         {"DeviceName", [](const TempDir& dir) { return dir / "com1.bsp"; }, 1, Nothing(),
-         FailsWith(WindowsError(ERROR_BAD_DEVICE)),
+         FailsWith(os::WindowsError(ERROR_BAD_DEVICE)),
          [](const fs::path& path) { EXPECT_TRUE(fs::is_empty(path.parent_path())); }},
         {"Missing", [](const TempDir& dir) { return dir / "missing.bsp"; }, 1, Nothing(),
-         FailsWith(WindowsError(ERROR_FILE_NOT_FOUND)), [](const fs::path&) {}},
+         FailsWith(os::WindowsError(ERROR_FILE_NOT_FOUND)), [](const fs::path&) {}},
         {"Folder",
          [](const TempDir& dir) {
            fs::create_directory(dir / "maps.bsp");
@@ -146,12 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
          },
          1, Nothing(),
          [](const fs::path& path) {
-           return "zarnik-cli: " + cli::QuotedPath(path) + ": " + WindowsError(kErrorDirectoryNotSupported).message() +
-                  " (-r does the maps below it)\n";
+           return "zarnik-cli: " + cli::QuotedPath(path) + ": " +
+                  os::WindowsError(os::kErrorDirectoryNotSupported).message() + " (-r does the maps below it)\n";
          },
          [](const fs::path&) {}},
         {"AccessDenied", [](const TempDir&) { return Fixture("immutable.bsp"); }, 1, Nothing(),
-         FailsWith(WindowsError(ERROR_ACCESS_DENIED)),
+         FailsWith(os::WindowsError(ERROR_ACCESS_DENIED)),
          [](const fs::path& path) { EXPECT_EQ(ReadFileAt(path, 0, 5), "IBSP."); }},
     }),
     CaseName());
@@ -160,10 +160,10 @@ TEST(WindowsCli, NamesAreQuotedForCmdAndPowerShell) {
   const TempDir dir;
   WriteFile(dir / "my map.bsp", kMap46);
   WriteFile(dir / "cost$5.bsp", kMap47);
-  const ProcessResult result = RunWindowsCli({PathText(dir / "my map.bsp"), PathText(dir / "cost$5.bsp")});
+  const ProcessResult result = RunWindowsCli({os::PathText(dir / "my map.bsp"), os::PathText(dir / "cost$5.bsp")});
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, "upgraded  \"" + PathText(dir / "my map.bsp") + "\"\n" +                                //
-                            "unchanged \"" + PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
+  EXPECT_EQ(result.out, "upgraded  \"" + os::PathText(dir / "my map.bsp") + "\"\n" +                                //
+                            "unchanged \"" + os::PathText(dir.path()) + "\\cost`$5.bsp\" (already version 47)\n" +  //
                             "1 upgraded, 1 unchanged, 0 failed\n");
 }
 
@@ -192,16 +192,16 @@ TEST_P(Wildcards, StandForTheMatchingNamesOfTheirFolder) {
   fs::create_directory(dir / "sub");
   WriteFile(dir / "sub" / "d.bsp", kMap46);
 
-  const ProcessResult result = RunWindowsCli({PathText(dir / PathFromText(c.argument))});
+  const ProcessResult result = RunWindowsCli({os::PathText(dir / os::PathFromText(c.argument))});
   EXPECT_EQ(result.exit_status, c.exit_status);
   std::string out;
-  for (const std::string& name : c.upgraded) out += Said("upgraded  ", dir / PathFromText(name));
+  for (const std::string& name : c.upgraded) out += Said("upgraded  ", dir / os::PathFromText(name));
   if (c.upgraded.size() > 1) out += std::to_string(c.upgraded.size()) + " upgraded, 0 unchanged, 0 failed\n";
   EXPECT_EQ(result.out, out);
-  EXPECT_EQ(result.err, c.failure.empty() ? "" : Failed(dir / PathFromText(c.failure), c.reason));
+  EXPECT_EQ(result.err, c.failure.empty() ? "" : Failed(dir / os::PathFromText(c.failure), c.reason));
   for (const char* name : {"a.bsp", "B.BSP", "c.Bsp", "-q.bsp", "c.bsp.txt", "notes", "sub\\d.bsp"}) {
     const bool upgraded = std::find(c.upgraded.begin(), c.upgraded.end(), name) != c.upgraded.end();
-    EXPECT_EQ(ReadFile(dir / PathFromText(name)), upgraded ? kMap47 : kMap46) << name;
+    EXPECT_EQ(ReadFile(dir / os::PathFromText(name)), upgraded ? kMap47 : kMap46) << name;
   }
 }
 
@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"QuestionMarkIsOneCharacter", "?.bsp", 0, {"a.bsp", "B.BSP", "c.Bsp"}, "", {}},
         {"StarDotStarMatchesNamesWithoutADot", "n*.*", 0, {"notes"}, "", {}},
         {"InTheFolderOnly", "sub\\*", 0, {"sub\\d.bsp"}, "", {}},
-        {"NothingMatches", "*.pk3", 1, {}, "*.pk3", WindowsError(ERROR_FILE_NOT_FOUND)},
-        {"FolderMissing", "nowhere\\*.bsp", 1, {}, "nowhere\\*.bsp", WindowsError(ERROR_PATH_NOT_FOUND)},
+        {"NothingMatches", "*.pk3", 1, {}, "*.pk3", os::WindowsError(ERROR_FILE_NOT_FOUND)},
+        {"FolderMissing", "nowhere\\*.bsp", 1, {}, "nowhere\\*.bsp", os::WindowsError(ERROR_PATH_NOT_FOUND)},
     }),
     CaseName());
 
@@ -254,7 +254,7 @@ TEST_P(SlashArguments, AreTheHelpOrPaths) {
   const TempDir dir(fs::current_path());
   fs::create_directory(dir / "maps");
   WriteFile(dir / "maps" / "a.bsp", kMap46);
-  const std::string root = PathText(L"/" + dir.path().relative_path().generic_wstring());
+  const std::string root = os::PathText(L"/" + dir.path().relative_path().generic_wstring());
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(arg.starts_with("ROOT") ? root + arg.substr(4) : arg);
   const fs::path earlier = fs::current_path();
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"PathFromTheDrivesRoot",
          {"ROOT/maps/a.bsp"},
          0,
-         [](const std::string& root) { return Said("upgraded  ", PathFromText(root + "/maps/a.bsp")); },
+         [](const std::string& root) { return Said("upgraded  ", os::PathFromText(root + "/maps/a.bsp")); },
          [](const std::string&) { return std::string(); },
          kMap47},
         {"SlashLettersArePaths",
@@ -295,9 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
          1,
          [](const std::string&) { return std::string("0 upgraded, 0 unchanged, 3 failed\n"); },
          [](const std::string& root) {
-           return Failed("/r", WindowsError(ERROR_FILE_NOT_FOUND)) + Failed("/h", WindowsError(ERROR_FILE_NOT_FOUND)) +
-                  "zarnik-cli: " + cli::QuotedPath(PathFromText(root + "/maps")) + ": " +
-                  WindowsError(kErrorDirectoryNotSupported).message() + " (-r does the maps below it)\n";
+           return Failed("/r", os::WindowsError(ERROR_FILE_NOT_FOUND)) +
+                  Failed("/h", os::WindowsError(ERROR_FILE_NOT_FOUND)) +
+                  "zarnik-cli: " + cli::QuotedPath(os::PathFromText(root + "/maps")) + ": " +
+                  os::WindowsError(os::kErrorDirectoryNotSupported).message() + " (-r does the maps below it)\n";
          },
          kMap46},
     }),
@@ -307,15 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
 // lumps decide --info and --revert.
 TEST(WindowsCli, InfoAndRevertReadTheHeader) {
   const TempDir dir;
-  const fs::path map = dir / PathFromText("карта.bsp");
+  const fs::path map = dir / os::PathFromText("карта.bsp");
   WriteFile(map, MapBytes("IBSP", 47, 17));
 
-  const ProcessResult info = RunWindowsCli({"--info", PathText(map)});
+  const ProcessResult info = RunWindowsCli({"--info", os::PathText(map)});
   EXPECT_EQ(info.exit_status, 0) << info.err;
-  EXPECT_EQ(info.out,
-            PathText(map) + ": IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format\n");
+  EXPECT_EQ(info.out, os::PathText(map) +
+                          ": IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format\n");
 
-  const ProcessResult revert = RunWindowsCli({"--revert", PathText(map)});
+  const ProcessResult revert = RunWindowsCli({"--revert", os::PathText(map)});
   EXPECT_EQ(revert.exit_status, 0) << revert.err;
   EXPECT_EQ(revert.out, Said("reverted  ", map));
   EXPECT_EQ(ReadFile(map), MapBytes("IBSP", 46, 17));
@@ -327,11 +328,11 @@ TEST(WindowsCli, ReadOnlyMapsFailOnlyWhereTheyNeedWriting) {
   const fs::path map46 = Fixture("immutable.bsp");
   const fs::path map47 = Fixture("immutable47.bsp");
   for (const bool dry_run : {true, false}) {
-    std::vector<std::string> args{PathText(map46), PathText(map47)};
+    std::vector<std::string> args{os::PathText(map46), os::PathText(map47)};
     if (dry_run) args.insert(args.begin(), "--dry-run");
     const ProcessResult result = RunWindowsCli(args);
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.err, Failed(map46, WindowsError(ERROR_ACCESS_DENIED)));
+    EXPECT_EQ(result.err, Failed(map46, os::WindowsError(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(result.out, Said("unchanged ", map47, " (already version 47)") +
                               (dry_run ? "0 would be upgraded" : "0 upgraded") + ", 1 unchanged, 1 failed\n");
   }
@@ -342,10 +343,10 @@ TEST(WindowsCli, MapHeldOpenByAnotherProgramFailsAfterTheWaitAsASharingViolation
   WriteFile(dir / "map.bsp", kMap46);
   const HANDLE held = ::CreateFileW((dir / "map.bsp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const ProcessResult result = RunWindowsCli({PathText(dir / "map.bsp"), PathText(dir / "map.bsp")});
+  const ProcessResult result = RunWindowsCli({os::PathText(dir / "map.bsp"), os::PathText(dir / "map.bsp")});
   ::CloseHandle(held);
   EXPECT_EQ(result.exit_status, 1);
-  const std::string failure = Failed(dir / "map.bsp", WindowsError(ERROR_SHARING_VIOLATION));
+  const std::string failure = Failed(dir / "map.bsp", os::WindowsError(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(result.err, failure + failure);
   EXPECT_EQ(result.out, "0 upgraded, 0 unchanged, 2 failed\n");
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap46);
@@ -369,7 +370,7 @@ TEST(WindowsCli, FailedWriteIsReportedWithTheSystemsReason) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  std::wstring line = L"\"" + PathFromText(ZARNIK_CLI).native() + L"\" \"" + (dir / "map.bsp").native() + L"\"";
+  std::wstring line = L"\"" + os::PathFromText(ZARNIK_CLI).native() + L"\" \"" + (dir / "map.bsp").native() + L"\"";
   PROCESS_INFORMATION started{};
   ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                &startup, &started));
@@ -380,13 +381,13 @@ TEST(WindowsCli, FailedWriteIsReportedWithTheSystemsReason) {
 
   EXPECT_EQ(status, 1u);
   EXPECT_EQ(ReadFile(dir / "err.txt"),
-            "zarnik-cli: write error: " + WindowsError(ERROR_ACCESS_DENIED).message() + "\r\n");
+            "zarnik-cli: write error: " + os::WindowsError(ERROR_ACCESS_DENIED).message() + "\r\n");
   EXPECT_EQ(ReadFile(dir / "map.bsp"), kMap47);  // the work is done all the same
 }
 
 TEST(WindowsCli, RecursiveDoesNotFollowLinksToFolders) {
   const fs::path root = Fixture("linked") / "maps";
-  const ProcessResult result = RunWindowsCli({"-r", PathText(root)});
+  const ProcessResult result = RunWindowsCli({"-r", os::PathText(root)});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, Said("upgraded  ", root / "a.bsp") + Said("upgraded  ", root / "sub" / "b.bsp") +
                             "2 upgraded, 0 unchanged, 0 failed\n");

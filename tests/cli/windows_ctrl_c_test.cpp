@@ -24,8 +24,8 @@
 
 #include "cli/cli_runner.h"
 #include "cli/quoted_path.h"
-#include "engine/path_text.h"
-#include "engine/windows_command_line.h"
+#include "engine/os/path_text.h"
+#include "engine/os/windows_command_line.h"
 #include "support/files.h"
 #include "support/raw_deflate.h"
 #include "zip/raw_entries.h"
@@ -109,7 +109,7 @@ void WritePack(const fs::path& pack, std::size_t map_mebibytes) {
 std::vector<std::string> TemporaryFiles(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    const std::string name = PathText(entry.path().filename());
+    const std::string name = os::PathText(entry.path().filename());
     if (name.starts_with(".zarnik-")) names.push_back(name);
   }
   return names;
@@ -163,8 +163,8 @@ HANDLE InheritedFile(const fs::path& path, DWORD access) {
 class CliInAConsole {
  public:
   CliInAConsole(const std::vector<fs::path>& args, HANDLE out, HANDLE err) {
-    std::wstring line = windows_command_line::QuotedArgument(PathFromText(ZARNIK_CLI).native());
-    for (const fs::path& arg : args) line += L' ' + windows_command_line::QuotedArgument(arg.native());
+    std::wstring line = os::windows_command_line::QuotedArgument(os::PathFromText(ZARNIK_CLI).native());
+    for (const fs::path& arg : args) line += L' ' + os::windows_command_line::QuotedArgument(arg.native());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

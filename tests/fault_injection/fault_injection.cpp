@@ -19,8 +19,13 @@
 //                        would, and let it go on (SIGCONT): opening and
 //                        opened (before and after an open), made (after an
 //                        open that makes the file), read (before a read),
-//                        fsync (before a flush), rename and renamed (before
-//                        and after a rename)
+//                        fsync (before a flush), write (before a write at
+//                        an offset), rename and renamed (before and after a
+//                        rename), unlink and unlinked (before and after a
+//                        name is removed relative to a folder's descriptor)
+//   ZARNIK_STOP_SKIP     ...not the first time but after passing that step
+//                        on such a file this many times, so that a test can
+//                        stop at each write or flush of a run in turn
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -96,10 +101,12 @@ int DelayMade(int fd, const char* path, int flags) {
 // the stop's target.
 void StopAt(std::string_view step, std::string_view path) {
   static bool stopped = false;
+  static int passed = 0;
   const std::string_view target = Setting("ZARNIK_STOP_TARGET");
   if (stopped || Setting("ZARNIK_STOP_AT") != step || target.empty() || path.find(target) == std::string_view::npos) {
     return;
   }
+  if (passed++ < std::atoi(std::string(Setting("ZARNIK_STOP_SKIP")).c_str())) return;
   stopped = true;
   const int saved = errno;
   ::raise(SIGSTOP);
@@ -186,6 +193,7 @@ int __openat64_2(int folder, const char* path, int flags) { return openat64(fold
 int __openat_2(int folder, const char* path, int flags) { return openat64(folder, path, flags); }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
+  if (!Setting("ZARNIK_STOP_AT").empty()) StopAt("write", PathOf(fd));
   if (Injected("write", fd)) return -1;
   static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
   return next(fd, buffer, count, offset);
@@ -243,6 +251,17 @@ int renameat(int from_folder, const char* from, int to_folder, const char* to) {
   StopAt("rename", from);
   const int result = next(from_folder, from, to_folder, to);
   StopAt("renamed", from);
+  return result;
+}
+
+// The path is the folder's with the name added, so that a target can name
+// both.
+int unlinkat(int folder, const char* name, int flags) {
+  static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+  const std::string path = Setting("ZARNIK_STOP_AT").empty() ? std::string() : PathOf(folder) + "/" + name;
+  StopAt("unlink", path);
+  const int result = next(folder, name, flags);
+  StopAt("unlinked", path);
   return result;
 }
 

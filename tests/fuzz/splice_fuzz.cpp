@@ -19,12 +19,13 @@
 #include <variant>
 #include <vector>
 
-#include "engine/zip/stream_splice.h"
+#include "engine/deflate/deflate_constants.h"
+#include "engine/deflate/stream_splice.h"
 #include "support/raw_deflate.h"
 
 namespace {
 
-using namespace zarnik::zip;
+using namespace zarnik::deflate;
 using zarnik::test::Crc32;
 using zarnik::test::Deflate;
 using zarnik::test::SourceOver;
@@ -108,7 +109,7 @@ void ZlibStream(Input& input) {
   const int strategy = static_cast<int>(input.Byte() % 5);
   const int memory = static_cast<int>(1 + input.Byte() % 9);
   const int window = static_cast<int>(9 + input.Byte() % 7);
-  const std::size_t size = 32 * 1024 + input.Number(2) % (32 * 1024);
+  const std::size_t size = kWindowSize + input.Number(2) % kWindowSize;
   const ByteChange change{input.Number(1) % size, static_cast<unsigned char>(input.Byte())};
   std::vector<std::size_t> ends(input.Byte() % 4);
   for (std::size_t& end : ends) end = input.Number(3) % size;
@@ -129,7 +130,7 @@ void ZlibStream(Input& input) {
   const SpliceFallback fallback = std::get<SpliceFallback>(outcome);
   Require(fallback == SpliceFallback::HeadTooLong || fallback == SpliceFallback::NoBoundaryPastWindow);
   if (fallback == SpliceFallback::NoBoundaryPastWindow) {
-    Require(!Inflate(stream, change.offset + 32 * 1024 + 1).boundary_past);
+    Require(!Inflate(stream, change.offset + kWindowSize + 1).boundary_past);
   }
 }
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/zip/archive_error.h"
-#include "engine/zip/map_archive.h"
+#include "engine/upgrade/archive_error.h"
+#include "engine/upgrade/map_archive.h"
 
 namespace {
 
@@ -43,20 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   try {
-    const zip::ArchiveReport dry = zip::ChangeArchiveMaps(archive, VersionChange::Upgrade, ChangeMode::DryRun);
-    zip::ReadArchiveMapHeaders(archive);
-    const zip::ArchiveReport written = zip::ChangeArchiveMaps(archive, VersionChange::Upgrade, ChangeMode::Write);
+    const upgrade::ArchiveReport dry =
+        upgrade::ChangeArchiveMaps(archive, upgrade::VersionChange::Upgrade, upgrade::ChangeMode::DryRun);
+    upgrade::ReadArchiveMapHeaders(archive);
+    const upgrade::ArchiveReport written =
+        upgrade::ChangeArchiveMaps(archive, upgrade::VersionChange::Upgrade, upgrade::ChangeMode::Write);
     Require(written.maps.size() == dry.maps.size());
-    const zip::ArchiveReport after = zip::ChangeArchiveMaps(archive, VersionChange::Upgrade, ChangeMode::DryRun);
+    const upgrade::ArchiveReport after =
+        upgrade::ChangeArchiveMaps(archive, upgrade::VersionChange::Upgrade, upgrade::ChangeMode::DryRun);
     Require(after.maps.size() == dry.maps.size());
     for (std::size_t i = 0; i < after.maps.size(); ++i) {
       Require(after.maps[i].name == dry.maps[i].name && written.maps[i].result == dry.maps[i].result);
       // The dry run foretells which maps cannot be changed; those are left
       // as they were, and every other one is changed.
       Require(written.maps[i].failure.empty() == dry.maps[i].failure.empty());
-      Require(after.maps[i].result != ChangeResult::Changed || !written.maps[i].failure.empty());
+      Require(after.maps[i].result != upgrade::ChangeResult::Changed || !written.maps[i].failure.empty());
     }
-  } catch (const zip::ArchiveError&) {
+  } catch (const upgrade::ArchiveError&) {
   }
   // Nothing but the input may be left in the folder.
   Require(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()) == 1);

@@ -7,8 +7,8 @@
 
 #include "engine/zip/end_records.h"
 #include "engine/zip/entry_headers.h"
-#include "engine/zip/format_error.h"
 #include "engine/zip/little_endian.h"
+#include "engine/zip/zip_error.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ template <typename Step>
 void Try(Step step) {
   try {
     step();
-  } catch (const FormatError&) {
+  } catch (const ZipError&) {
   }
 }
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   for (int i = 1; i < argc; ++i) {
-    const std::string text = zarnik::Narrow(argv[i]);
+    const std::string text = zarnik::os::Narrow(argv[i]);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\0', stdout);
   }

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "engine/path_text.h"
-#include "engine/wide_text_windows.h"
-#include "engine/windows_command_line.h"
+#include "engine/os/path_text.h"
+#include "engine/os/wide_text_windows.h"
+#include "engine/os/windows_command_line.h"
 #include "support/processes.h"
 
 namespace zarnik::test {
@@ -14,7 +14,7 @@ namespace {
   throw std::runtime_error(what + ": Windows error " + std::to_string(::GetLastError()));
 }
 
-std::wstring Wide(const std::string& utf8) { return PathFromText(utf8).native(); }
+std::wstring Wide(const std::string& utf8) { return os::PathFromText(utf8).native(); }
 
 std::wstring EnvironmentBlock(const Environment& extra) {
   std::wstring block;
@@ -75,7 +75,7 @@ StartedProcess StartProcess(const std::vector<std::wstring>& argv, const Environ
   std::wstring line;
   for (const std::wstring& arg : argv) {
     if (!line.empty()) line += L' ';
-    line += windows_command_line::QuotedArgument(arg);
+    line += os::windows_command_line::QuotedArgument(arg);
   }
   return StartCommandLine(line, extra);
 }
@@ -93,7 +93,7 @@ StartedProcess StartCommandLine(std::wstring line, const Environment& extra) {
   PROCESS_INFORMATION started{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
                         environment.data(), nullptr, &startup, &started)) {
-    Fail("starting " + Narrow(line));
+    Fail("starting " + os::Narrow(line));
   }
   ::CloseHandle(started.hThread);
   process.process = started.hProcess;

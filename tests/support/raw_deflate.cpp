@@ -14,7 +14,7 @@ void Run(z_stream& stream, int flush, std::string& out) {
   do {
     stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
     stream.avail_out = static_cast<uInt>(buffer.size());
-    if (deflate(&stream, flush) == Z_STREAM_ERROR) throw std::runtime_error("deflate failed");
+    if (::deflate(&stream, flush) == Z_STREAM_ERROR) throw std::runtime_error("deflate failed");
     out.append(buffer.data(), buffer.size() - stream.avail_out);
   } while (stream.avail_out == 0);
 }
@@ -68,7 +68,7 @@ std::uint32_t Crc32(std::string_view bytes) {
       crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-zip::StreamSource SourceOver(const std::string& stream) {
+deflate::StreamSource SourceOver(const std::string& stream) {
   return [&stream](std::span<char> buffer, std::uint64_t offset) -> std::size_t {
     if (offset >= stream.size()) return 0;
     const std::size_t count = std::min<std::size_t>(buffer.size(), stream.size() - offset);

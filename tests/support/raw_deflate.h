@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/zip/stream_splice.h"
+#include "engine/deflate/stream_splice.h"
 
 namespace zarnik::test {
 
@@ -27,6 +27,6 @@ std::string Inflate(std::string_view stream);
 std::uint32_t Crc32(std::string_view bytes);
 
 // A source over a stream held in memory.
-zip::StreamSource SourceOver(const std::string& stream);
+deflate::StreamSource SourceOver(const std::string& stream);
 
 }  // namespace zarnik::test

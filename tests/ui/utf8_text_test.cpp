@@ -1,6 +1,6 @@
 #include "ui/toolkit/utf8_text.h"
 
-#include "engine/utf8.h"
+#include "engine/os/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class Utf8Text : public testing::TestWithParam<TextCase> {};
 
 TEST_P(Utf8Text, IsCheckedAndPrintedSafely) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(IsUtf8(c.text), c.utf8);
+  EXPECT_EQ(os::IsUtf8(c.text), c.utf8);
   EXPECT_EQ(ui::PrintableText(c.text), c.printable);
 }
 

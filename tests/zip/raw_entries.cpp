@@ -35,11 +35,15 @@ std::vector<RawEntry> ReadRawEntries(const std::filesystem::path& archive) {
                    static_cast<std::uint16_t>(Little(bytes, at + 10, 2)),
                    static_cast<std::uint32_t>(Little(bytes, at + 16, 4)),
                    Little(bytes, at + 24, 4),
-                   {}};
+                   {},
+                   local,
+                   at,
+                   0};
     const std::size_t compressed_size = Little(bytes, at + 20, 4);
     const std::size_t data = local + 30 + Little(bytes, local + 26, 2) + Little(bytes, local + 28, 2);
     if (data + compressed_size > bytes.size()) throw std::runtime_error("an entry runs past the end");
     entry.data = bytes.substr(data, compressed_size);
+    entry.data_offset = data;
     entries.push_back(std::move(entry));
     at += 46 + name_size + Little(bytes, at + 30, 2) + Little(bytes, at + 32, 2);
   }

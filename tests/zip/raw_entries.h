@@ -16,7 +16,10 @@ struct RawEntry {
   std::uint16_t method;
   std::uint32_t crc;
   std::uint64_t size;
-  std::string data;  // as stored: the raw deflate stream of a deflated entry
+  std::string data;              // as stored: the raw deflate stream of a deflated entry
+  std::uint64_t local_offset;    // of its local header in the archive...
+  std::uint64_t central_offset;  // ...of its central directory header...
+  std::uint64_t data_offset;     // ...and of its data
 };
 
 // Every entry of an archive without ZIP64 records.

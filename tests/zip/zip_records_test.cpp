@@ -6,8 +6,8 @@
 
 #include "engine/zip/end_records.h"
 #include "engine/zip/entry_headers.h"
-#include "engine/zip/format_error.h"
 #include "engine/zip/little_endian.h"
+#include "engine/zip/zip_error.h"
 #include "support/case_name.h"
 
 namespace zarnik::zip {
@@ -145,6 +145,28 @@ TEST(HeaderParse, ResolvesZip64ValuesAndRefusesMissingOnes) {
   EXPECT_EQ(header.name, "maps/a.bsp");
   EXPECT_THROW(ParseCentralHeader(Central({0, 0x1, kFull, 200, 300}, kTimestamp)), FormatError);
   EXPECT_THROW(ParseCentralHeader(Central({}, "").substr(0, 50)), FormatError);
+}
+
+// A header that needs a ZIP64 field added: refused as damaged when its
+// extra fields are malformed, and as what this program cannot rewrite when
+// they leave no room for one, which a valid archive may do.
+TEST(HeaderPatch, TellsDamageFromWhatCannotBeRewritten) {
+  const EntryValues grown{0x22222222, k4GiB, 200, 300};
+  const std::string overrun = "\x99\x99\x50\x00ab"s;  // says 80 bytes, holds 2
+  const std::string full = Extra(0xcafe, std::string(0xFFFF - 4, 'x'));
+  try {
+    PatchCentralHeader(Central({}, overrun), grown);
+    ADD_FAILURE() << "a malformed extra field was patched";
+  } catch (const FormatError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "not a valid zip archive: an extra field is malformed, so no ZIP64 field can be added");
+  }
+  try {
+    PatchCentralHeader(Central({}, full), grown);
+    ADD_FAILURE() << "a ZIP64 field was added to full extra fields";
+  } catch (const UnsupportedError& error) {
+    EXPECT_EQ(std::string(error.what()), "a zip archive this program cannot rewrite: no room for a ZIP64 extra field");
+  }
 }
 
 TEST(DataDescriptor, IsToldByTheValuesItHolds) {

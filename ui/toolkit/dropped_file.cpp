@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 #include "ui/toolkit/window_file_name.h"
 
 namespace zarnik::ui {
@@ -17,7 +17,7 @@ std::optional<std::string> DroppedFile(const std::vector<DraggedItem>& items) {
   // A file that cannot be looked at is taken all the same: Upgrade then
   // reports why it cannot be opened.
   std::error_code error;
-  if (std::filesystem::is_directory(PathFromText(path), error)) return std::nullopt;
+  if (std::filesystem::is_directory(os::PathFromText(path), error)) return std::nullopt;
   return path;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/toolkit/utf8_text.h"
 
-#include "engine/utf8.h"
+#include "engine/os/utf8.h"
 
 namespace zarnik::ui {
 namespace {
@@ -18,7 +18,7 @@ std::string PrintableText(std::string_view text) {
   std::string printable;
   printable.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const Utf8Character c = DecodeUtf8(text, at);
+    const os::Utf8Character c = os::DecodeUtf8(text, at);
     if (c.length == 0) {
       AppendEscaped(printable, static_cast<unsigned char>(text[at]));
       ++at;

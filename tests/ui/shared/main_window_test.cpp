@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/file_error.h"
-#include "engine/path_text.h"
-#include "engine/upgrade_file.h"
+#include "engine/os/file_error.h"
+#include "engine/os/path_text.h"
+#include "engine/upgrade/upgrade_file.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
@@ -85,13 +85,13 @@ TEST_F(MainWindow, UpgradingTwiceSaysUpgradedThenNotUpgraded) {
   const TempDir dir;
   const fs::path map = dir / "map.bsp";
   WriteFile(map, kMap46);
-  form_.ChooseMap(PathText(map));
+  form_.ChooseMap(os::PathText(map));
 
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   EXPECT_EQ(ReadFile(map), kMap47);
   EXPECT_TRUE(IsEnabled(Of("Command1")));
-  EXPECT_EQ(TextOf(Of("Text1")), PathText(map));
+  EXPECT_EQ(TextOf(Of("Text1")), os::PathText(map));
 
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUnchangedText);
@@ -101,9 +101,9 @@ TEST_F(MainWindow, UpgradingTwiceSaysUpgradedThenNotUpgraded) {
 
 TEST_F(MainWindow, UnicodePathIsUpgraded) {
   const TempDir dir;
-  const fs::path map = dir / PathFromText("карта 地図 é.bsp");
+  const fs::path map = dir / os::PathFromText("карта 地図 é.bsp");
   WriteFile(map, kMap46);
-  form_.ChooseMap(PathText(map));
+  form_.ChooseMap(os::PathText(map));
   Click(Of("Command1"));
   EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
   EXPECT_EQ(ReadFile(map), kMap47);
@@ -117,15 +117,15 @@ TEST_F(MainWindow, AnswersWhileTheUpgradeWaitsForAMapInUse) {
   const fs::path map = dir / "in use.bsp";
   WriteFile(map, kMap46);
   auto held = std::make_unique<HeldFile>(map);
-  form_.ChooseMap(PathText(map));
+  form_.ChooseMap(os::PathText(map));
 
   ClickAndGoOn(Of("Command1"));
   EXPECT_TRUE(ShowsTheWaitCursor());
   EXPECT_TRUE(TimersRun());
   ClickAndGoOn(Of("Command1"));
-  form_.ChooseMap(PathText(dir / "other.bsp"));
+  form_.ChooseMap(os::PathText(dir / "other.bsp"));
   EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
-  EXPECT_EQ(TextOf(Of("Text1")), PathText(map));
+  EXPECT_EQ(TextOf(Of("Text1")), os::PathText(map));
 
   held.reset();
   LetWorkAsideEnd();
@@ -139,11 +139,11 @@ TEST_F(MainWindow, AnswersWhileTheUpgradeWaitsForAMapInUse) {
 // the platform's words.
 std::string ReasonFor(const fs::path& path) {
   try {
-    UpgradeFile(path);
-  } catch (const FileError& error) {
+    upgrade::UpgradeFile(path);
+  } catch (const os::FileError& error) {
     return error.reason();
   }
-  ADD_FAILURE() << "the engine upgraded " << PathText(path);
+  ADD_FAILURE() << "the engine upgraded " << os::PathText(path);
   return "";
 }
 
@@ -159,7 +159,7 @@ class UpgradeError : public MainWindow, public testing::WithParamInterface<Failu
 TEST_P(UpgradeError, IsShownOwnedByTheWindowWhichStaysUsable) {
   const TempDir dir;
   const fs::path path = GetParam().arrange(dir);
-  form_.ChooseMap(PathText(path));
+  form_.ChooseMap(os::PathText(path));
 
   std::optional<Box> shown;
   WhenModalOpens([&](const Box& box) {
@@ -171,11 +171,11 @@ TEST_P(UpgradeError, IsShownOwnedByTheWindowWhichStaysUsable) {
 
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->title, "Zarnik");
-  EXPECT_EQ(shown->text, "The map could not be upgraded.\n\nFile: " + PathText(path) + "\nReason: " + ReasonFor(path));
+  EXPECT_EQ(shown->text, "The map could not be upgraded.\n\nFile: " + os::PathText(path) + "\nReason: " + ReasonFor(path));
   EXPECT_TRUE(shown->error_icon);
   EXPECT_EQ(shown->owner, Form());
   EXPECT_EQ(TextOf(Of("Label1")), kFailedText);
-  EXPECT_EQ(TextOf(Of("Text1")), PathText(path));
+  EXPECT_EQ(TextOf(Of("Text1")), os::PathText(path));
   EXPECT_TRUE(IsEnabled(Of("Command1")));
   EXPECT_TRUE(IsVisible(Form()));
 }

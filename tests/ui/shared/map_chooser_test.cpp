@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/shared/probe.h"
@@ -48,7 +48,7 @@ TEST_F(MapChooser, DialogOffersMapsThenPacksAndOpensOnMaps) {
 
 TEST_F(MapChooser, ChoosingAFileFillsThePathAndEnablesUpgrade) {
   Browse([&](const Box& dialog) { Choose(dialog, map_); });
-  EXPECT_EQ(TextOf(Of("Text1")), PathText(map_));
+  EXPECT_EQ(TextOf(Of("Text1")), os::PathText(map_));
   EXPECT_TRUE(IsEnabled(Of("Command1")));
   EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
 }
@@ -73,8 +73,8 @@ TEST_F(MapChooser, CancelAfterAChoiceKeepsTheFileChosenBefore) {
   });
   // The whole path, or its file's name in the folder the dialog opens on.
   EXPECT_FALSE(offered.empty());
-  EXPECT_TRUE(PathText(map_).ends_with(offered)) << offered;
-  EXPECT_EQ(TextOf(Of("Text1")), PathText(map_));
+  EXPECT_TRUE(os::PathText(map_).ends_with(offered)) << offered;
+  EXPECT_EQ(TextOf(Of("Text1")), os::PathText(map_));
 }
 
 TEST_F(MapChooser, BrowseAfterAnUpgradeReplacesTheOutcomeText) {

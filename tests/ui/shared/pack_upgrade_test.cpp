@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_text.h"
-#include "engine/zip/map_archive.h"
+#include "engine/os/path_text.h"
+#include "engine/upgrade/map_archive.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/map_bytes.h"
@@ -52,9 +52,9 @@ class PackUpgrade : public testing::TestWithParam<PackCase> {
 TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   const PackCase& c = GetParam();
   const TempDir dir;
-  const fs::path pack = dir / PathFromText(c.file_name);
+  const fs::path pack = dir / os::PathFromText(c.file_name);
   WriteFile(pack, c.pack);
-  form_.ChooseMap(PathText(pack));
+  form_.ChooseMap(os::PathText(pack));
   std::string error_box;
   WhenModalOpens([&](const Box& box) {
     error_box = box.text;
@@ -70,7 +70,7 @@ TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   for (const std::string& part : c.in_error_box) EXPECT_NE(error_box.find(part), std::string::npos) << error_box;
   std::vector<std::int64_t> versions;
   if (!c.versions_after.empty()) {
-    for (const zip::MapEntryHeader& map : zip::ReadArchiveMapHeaders(pack).maps)
+    for (const upgrade::MapEntryHeader& map : upgrade::ReadArchiveMapHeaders(pack).maps)
       versions.push_back(*map.header.version);
   }
   EXPECT_EQ(versions, c.versions_after);
@@ -126,7 +126,7 @@ TEST(PackUpgradeCutOff, ExitLeavesThePackAsItWas) {
   const fs::path pack = dir / "maps.pk3";
   const std::string before = PackBytes({{"maps/a.bsp", Map(46)}});
   WriteFile(pack, before);
-  form.ChooseMap(PathText(pack));
+  form.ChooseMap(os::PathText(pack));
   // The rewrite waits for the pack while another program holds it.
   auto held = std::make_unique<HeldFile>(pack);
   EXPECT_EQ(RunUntilProgramEnds([] {

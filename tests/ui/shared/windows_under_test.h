@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "engine/path_text.h"
+#include "engine/os/path_text.h"
 #include "support/files.h"
 #include "ui/form1.h"
 #include "ui/shared/probe.h"
@@ -41,7 +41,7 @@ class MapChooser : public MainWindow {
   }
 
   const TempDir dir_;
-  const std::filesystem::path map_ = dir_ / PathFromText("carte é.bsp");
+  const std::filesystem::path map_ = dir_ / os::PathFromText("carte é.bsp");
 };
 
 // The main window, used from the keyboard.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "build_info.h"
-#include "engine/windows_error.h"
+#include "engine/os/windows_error.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -141,7 +141,7 @@ TEST_F(AboutBox, LinkSaysInAnErrorBoxWhenThePageCannotBeOpened) {
   ASSERT_EQ(shown.size(), 1U);
   EXPECT_EQ(shown[0].title, kProductName);
   EXPECT_EQ(shown[0].text, "The web page could not be opened.\n\nAddress: " + std::string(kMakerUrl) +
-                               "\nReason: " + WindowsError(ERROR_FILE_NOT_FOUND).message());
+                               "\nReason: " + os::WindowsError(ERROR_FILE_NOT_FOUND).message());
   EXPECT_EQ(shown[0].owner, About());
   EXPECT_TRUE(IsWindowVisible(About()));
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "ui/form1.h"
@@ -72,7 +72,7 @@ class ChosenName : public testing::TestWithParam<ChosenNameCase> {};
 // here: Wine can make no such file. What the dialog does with the name it
 // gives is judged thus, as a drop's and the command line's names are.
 TEST_P(ChosenName, IsTakenOnlyWhenUtf8CanHoldIt) {
-  EXPECT_EQ(ui::WindowTakesFileName(NameText(GetParam().chosen)), GetParam().taken);
+  EXPECT_EQ(ui::WindowTakesFileName(os::NameText(GetParam().chosen)), GetParam().taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChosenName,

@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "backend.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "ui/toolkit/work_aside.h"
 #include "win32/native.h"
 
@@ -52,7 +52,7 @@ std::string NameOf(HWND hwnd) {
   const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"ZarnikName")));
   if (atom == 0) return "";
   std::array<wchar_t, 256> name{};
-  return Narrow({name.data(), GetAtomNameW(atom, name.data(), static_cast<int>(name.size()))});
+  return os::Narrow({name.data(), GetAtomNameW(atom, name.data(), static_cast<int>(name.size()))});
 }
 
 HWND TopLevel(const std::string& name) {
@@ -92,12 +92,12 @@ std::string TextOf(HWND hwnd) {
   std::wstring text(length + 1, L'\0');
   text.resize(
       static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
-  return Narrow(text);
+  return os::Narrow(text);
 }
 
 std::string ClassOf(HWND hwnd) {
   std::array<wchar_t, 64> name{};
-  return Narrow({name.data(), static_cast<std::size_t>(GetClassNameW(hwnd, name.data(), 64))});
+  return os::Narrow({name.data(), static_cast<std::size_t>(GetClassNameW(hwnd, name.data(), 64))});
 }
 
 bool HasStyle(HWND hwnd, LONG_PTR style) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & style) == style; }
@@ -151,12 +151,12 @@ LOGFONTW FontOf(HWND control) {
   return font;
 }
 
-std::string FaceOf(const LOGFONTW& font) { return Narrow(font.lfFaceName); }
+std::string FaceOf(const LOGFONTW& font) { return os::Narrow(font.lfFaceName); }
 
 namespace {
 
 RECT Measure(HWND control, const std::string& text, UINT format) {
-  return ui::detail::MeasureText(control, Widen(text), format);
+  return ui::detail::MeasureText(control, os::Widen(text), format);
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ std::string ToolTipOf(HWND control) {
   tool.lpszText = text.data();
   SendMessageW(search.tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
   text.resize(std::wcslen(text.c_str()));
-  return Narrow(text);
+  return os::Narrow(text);
 }
 
 std::vector<DWORD> PixelsOf(HWND control) {

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "ui/shared/probe.h"
 #include "ui/toolkit/work_aside.h"
@@ -199,7 +199,7 @@ FileTypes FileTypesOf(const Box& dialog) {
   for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
     std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
     SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-    found.offered.push_back(Narrow(text.c_str()));
+    found.offered.push_back(os::Narrow(text.c_str()));
   }
   return found;
 }

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/path_text.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/path_text.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -97,7 +97,7 @@ class Zarnik {
 
  private:
   static StartedProcess Start(std::vector<std::wstring> args) {
-    args.insert(args.begin(), PathFromText(ZARNIK).native());
+    args.insert(args.begin(), os::PathFromText(ZARNIK).native());
     return StartProcess(args);
   }
 
@@ -228,7 +228,7 @@ class MapAtStart : public testing::TestWithParam<MapAtStartCase> {};
 
 TEST_P(MapAtStart, IsChosenAndUpgraded) {
   const TempDir dir = GetParam().from_the_drives_root ? TempDir(fs::current_path()) : TempDir();
-  const fs::path map = dir / PathFromText(GetParam().file_name);
+  const fs::path map = dir / os::PathFromText(GetParam().file_name);
   WriteFile(map, "IBSP.map body");
   const fs::path earlier = fs::current_path();
   fs::path named = map;
@@ -245,7 +245,7 @@ TEST_P(MapAtStart, IsChosenAndUpgraded) {
   const HWND status = ChildOf(form, "Static", kAfterBrowseText);
   ASSERT_NE(path_field, nullptr);
   ASSERT_NE(upgrade, nullptr);
-  EXPECT_EQ(TextOf(path_field), PathText(named));
+  EXPECT_EQ(TextOf(path_field), os::PathText(named));
   EXPECT_TRUE(IsWindowEnabled(upgrade));
   ASSERT_NE(status, nullptr) << "no status line with the after-Browse text";
 
@@ -272,7 +272,7 @@ TEST(StartUpTextLines, BreakNoWord) {
   const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
   for (std::size_t start = 0; start < shown.size();) {
     const std::size_t end = std::min(shown.find_first_of(" \n", start), shown.size());
-    const std::wstring word = Widen(shown.substr(start, end - start));
+    const std::wstring word = os::Widen(shown.substr(start, end - start));
     SIZE size{};
     GetTextExtentPoint32W(dc, word.c_str(), static_cast<int>(word.size()), &size);
     EXPECT_LE(size.cx, room.right - room.left) << shown.substr(start, end - start);
@@ -287,20 +287,20 @@ TEST(StartUpTextLines, BreakNoWord) {
 // Several maps dropped onto zarnik.exe's icon: a window for each.
 TEST(MapsAtStart, EachOpensInAWindowOfItsOwn) {
   const TempDir dir;
-  const fs::path first = dir / PathFromText("первая.bsp");
-  const fs::path second = dir / PathFromText("-second map.bsp");
+  const fs::path first = dir / os::PathFromText("первая.bsp");
+  const fs::path second = dir / os::PathFromText("-second map.bsp");
   WriteFile(first, "IBSP.map body");
   WriteFile(second, "IBSP.map body");
   Zarnik zarnik({first.native(), second.native()});
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (form = ShownWindow(zarnik.Id(), "", "Zarnik - Vantrel")) != nullptr; }));
-  EXPECT_EQ(TextOf(ChildOf(form, "Edit")), PathText(first));
+  EXPECT_EQ(TextOf(ChildOf(form, "Edit")), os::PathText(first));
 
   // The other window is another program's, found by the map it shows.
   struct Search {
     std::string path;
     HWND found = nullptr;
-  } search{PathText(second)};
+  } search{os::PathText(second)};
   ASSERT_TRUE(WaitFor([&] {
     EnumWindows(
         [](HWND hwnd, LPARAM pointer) {

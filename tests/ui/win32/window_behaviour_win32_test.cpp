@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "build_info.h"
-#include "engine/path_text.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/path_text.h"
+#include "engine/os/wide_text_windows.h"
 #include "native_windows.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -78,13 +78,13 @@ class FileDrop : public Window, public testing::WithParamInterface<DropCase> {};
 TEST_P(FileDrop, OneFileIsChosenAndAnythingElseRefused) {
   // A state that a wrong drop would visibly change.
   form_.ChooseMap(kEarlierMap);
-  SetWindowTextW(Of("Label1"), Widen(kUpgradedText).c_str());
+  SetWindowTextW(Of("Label1"), os::Widen(kUpgradedText).c_str());
   std::vector<fs::path> files;
   for (const std::string& name : GetParam().files) {
     if (name.empty()) {
       files.push_back(dir_.path());
     } else {
-      files.push_back(dir_ / PathFromText(name));
+      files.push_back(dir_ / os::PathFromText(name));
       WriteFile(files.back(), "IBSP.body");
     }
   }
@@ -93,7 +93,7 @@ TEST_P(FileDrop, OneFileIsChosenAndAnythingElseRefused) {
   LetEventsRun();
 
   if (GetParam().taken) {
-    EXPECT_EQ(TextOf(Of("Text1")), PathText(files.front()));
+    EXPECT_EQ(TextOf(Of("Text1")), os::PathText(files.front()));
     EXPECT_EQ(TextOf(Of("Label1")), kAfterBrowseText);
   } else {
     EXPECT_EQ(TextOf(Of("Text1")), kEarlierMap);
@@ -250,7 +250,7 @@ std::string Ask(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*question)
   const HRESULT result = (accessible->*question)(self, &answer);
   accessible->Release();
   if (FAILED(result) || answer == nullptr) return "(no answer)";
-  const std::string text = Narrow(answer);
+  const std::string text = os::Narrow(answer);
   SysFreeString(answer);
   return text;
 }
@@ -364,7 +364,7 @@ TEST_F(Window, EveryNewStatusTextIsAnnouncedAsANameAndALiveRegionChange) {
   const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
                                              RecordWinEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
-  form_.ChooseMap(PathText(map));
+  form_.ChooseMap(os::PathText(map));
   Click(Of("Command1"));  // Upgrade
   LetEventsRun();
   UnhookWinEvent(hook);

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "file_filter.h"
 #include "ui/toolkit/common_dialog.h"
 #include "ui/toolkit/window.h"
@@ -23,11 +23,11 @@ constexpr DWORD kLongestPath = 32768;
 std::wstring ToWin32Filter(const std::vector<FileFilterEntry>& entries) {
   std::wstring filter;
   for (const FileFilterEntry& entry : entries) {
-    filter += Widen(entry.description);
+    filter += os::Widen(entry.description);
     filter += L'\0';
     for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
       if (i > 0) filter += L';';
-      filter += Widen(entry.patterns[i]);
+      filter += os::Widen(entry.patterns[i]);
     }
     filter += L'\0';
   }
@@ -56,7 +56,7 @@ void CommonDialog::SetFilterIndex(int index) { state_->filter_index = index; }
 
 void CommonDialog::ShowOpen() {
   // The dialog opens on the file chosen last, as it shows the name it holds.
-  std::wstring file = Widen(state_->file_name);
+  std::wstring file = os::Widen(state_->file_name);
   file.resize(kLongestPath, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -68,7 +68,8 @@ void CommonDialog::ShowOpen() {
   dialog.Flags = static_cast<DWORD>(state_->flags);
   if (GetOpenFileNameW(&dialog)) {
     // A name the windows do not take is no choice, as a cancel is.
-    if (std::string chosen = NameText(file.c_str()); WindowTakesFileName(chosen)) state_->file_name = std::move(chosen);
+    if (std::string chosen = os::NameText(file.c_str()); WindowTakesFileName(chosen))
+      state_->file_name = std::move(chosen);
     return;
   }
   // No error: the user cancelled, and the name stays as it was.

@@ -10,7 +10,7 @@
 
 #include "backend.h"
 #include "contrast.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/window.h"
 #include "win32/native.h"
@@ -65,14 +65,14 @@ std::unique_ptr<NativeControl> Make(Window& owner, const ControlSpec& spec, cons
   auto control = std::make_unique<NativeControl>(window, how.kind, spec.at);
   const int id = window.next_control_id++;
   control->id = id;
-  control->hwnd = CreateWindowExW(how.ex_style, how.window_class, Widen(how.text).c_str(),
+  control->hwnd = CreateWindowExW(how.ex_style, how.window_class, os::Widen(how.text).c_str(),
                                   WS_CHILD | WS_VISIBLE | how.style, 0, 0, 0, 0, window.hwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::Instance(), nullptr);
   if (control->hwnd == nullptr) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), std::string(spec.name));
   }
   detail::SetObjectName(control->hwnd, spec.name);
-  control->accessible_name = Widen(spec.accessible_name);
+  control->accessible_name = os::Widen(spec.accessible_name);
   SetWindowSubclass(control->hwnd, ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(control.get()));
   return control;
 }
@@ -170,13 +170,13 @@ void NativeControl::Layout() {
 void MarkDefault(NativeControl& button) { SendMessageW(button.hwnd, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE); }
 
 void ShowFieldText(NativeControl& field, std::string_view text) {
-  SetWindowTextW(field.hwnd, Widen(text).c_str());
+  SetWindowTextW(field.hwnd, os::Widen(text).c_str());
   SendMessageW(field.hwnd, EM_SETSEL, 0, 0);
 }
 
 void SetToolTip(NativeControl& control, std::string_view text) {
   const HWND tips = control.window.ToolTips();
-  std::wstring wide = Widen(text);
+  std::wstring wide = os::Widen(text);
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -209,7 +209,7 @@ LockedTextBox::LockedTextBox(Window& owner, const ControlSpec& spec)
   Ready(*this);
 }
 
-std::string LockedTextBox::Text() const { return Narrow(detail::WindowText(native().hwnd)); }
+std::string LockedTextBox::Text() const { return os::Narrow(detail::WindowText(native().hwnd)); }
 
 Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
     : Control(Make(owner, spec,
@@ -224,7 +224,8 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
         style, {detail::FromColorRef(GetSysColor(COLOR_BTNFACE)), detail::FromColorRef(GetSysColor(COLOR_BTNTEXT)),
                 detail::FromColorRef(GetSysColor(COLOR_HOTLIGHT))});
   }
-  if (style.font) label.font_choice = detail::FontChoice{Widen(style.font->face), style.font->points, style.font->bold};
+  if (style.font)
+    label.font_choice = detail::FontChoice{os::Widen(style.font->face), style.font->points, style.font->bold};
   label.pointer_asset = style.mouse_pointer;
   switch (style.role) {
     case LabelRole::Link: label.accessible_role = ROLE_SYSTEM_LINK; break;
@@ -237,10 +238,10 @@ Label::Label(Window& owner, const ControlSpec& spec, const LabelStyle& style)
   Ready(*this);
 }
 
-std::string Label::Caption() const { return Narrow(detail::WindowText(native().hwnd)); }
+std::string Label::Caption() const { return os::Narrow(detail::WindowText(native().hwnd)); }
 
 void Label::SetCaption(std::string_view caption) {
-  SetWindowTextW(native().hwnd, Widen(caption).c_str());
+  SetWindowTextW(native().hwnd, os::Widen(caption).c_str());
   CentreOneLine(native());
   if (native().accessible_role == ROLE_SYSTEM_STATUSBAR) detail::AnnounceChange(native());
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backend.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "win32/native.h"
 
 namespace zarnik::ui::detail {
@@ -104,7 +104,7 @@ std::vector<DraggedItem> DroppedItems(HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    items.emplace_back(NameText(path));
+    items.emplace_back(os::NameText(path));
   }
   return items;
 }

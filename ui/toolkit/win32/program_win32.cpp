@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "backend.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "ui/toolkit/program.h"
 #include "ui/toolkit/wait_cursor.h"
 #include "win32/native.h"
@@ -98,7 +98,7 @@ bool IsProgramWindow(HWND window) {
 }
 
 void SetObjectName(HWND hwnd, std::string_view name) {
-  const ATOM atom = AddAtomW(Widen(name).c_str());
+  const ATOM atom = AddAtomW(os::Widen(name).c_str());
   SetPropW(hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
 }
 
@@ -195,8 +195,8 @@ WaitCursor::~WaitCursor() {
 
 void ShowErrorBox(std::string_view title, std::string_view text) {
   const HWND active = GetActiveWindow();
-  MessageBoxW(active != nullptr && detail::IsProgramWindow(active) ? active : nullptr, Widen(text).c_str(),
-              Widen(title).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(active != nullptr && detail::IsProgramWindow(active) ? active : nullptr, os::Widen(text).c_str(),
+              os::Widen(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zarnik::ui

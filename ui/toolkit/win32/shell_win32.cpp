@@ -3,8 +3,8 @@
 #include <shellapi.h>
 
 #include "backend.h"
-#include "engine/wide_text_windows.h"
-#include "engine/windows_error.h"
+#include "engine/os/wide_text_windows.h"
+#include "engine/os/windows_error.h"
 
 namespace zarnik::ui::detail {
 namespace {
@@ -30,12 +30,12 @@ DWORD SystemErrorOf(INT_PTR shell_code) {
 void StartBrowser(NativeHandle owner, std::string_view url, int show_command,
                   std::function<void(std::string_view reason)> failed) {
   const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(reinterpret_cast<HWND>(owner), L"open", Widen(url).c_str(), nullptr, nullptr, show_command));
+      ShellExecuteW(reinterpret_cast<HWND>(owner), L"open", os::Widen(url).c_str(), nullptr, nullptr, show_command));
   // Above 32 is success. Below it is one of the shell's old codes; the
   // system's own error, which the shell sets too, says more.
   if (result > 32) return;
   const DWORD error = GetLastError();
-  failed(WindowsError(error != ERROR_SUCCESS ? error : SystemErrorOf(result)).message());
+  failed(os::WindowsError(error != ERROR_SUCCESS ? error : SystemErrorOf(result)).message());
 }
 
 }  // namespace zarnik::ui::detail

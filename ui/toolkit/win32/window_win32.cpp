@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "backend.h"
-#include "engine/wide_text_windows.h"
+#include "engine/os/wide_text_windows.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/window.h"
 #include "win32/native.h"
@@ -134,8 +134,8 @@ NativeWindow::NativeWindow(Window& shown_for, const WindowSpec& spec)
   // asks for them; the program's main window does.
   ex_style = spec.border == BorderStyle::ToolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME;
   const HWND owner_window = spec.border == BorderStyle::Dialog ? HiddenOwner() : nullptr;
-  CreateWindowExW(ex_style, WindowClassName(), Widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                  owner_window, nullptr, Instance(), this);
+  CreateWindowExW(ex_style, WindowClassName(), os::Widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 0,
+                  0, owner_window, nullptr, Instance(), this);
   if (hwnd == nullptr) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), spec.name);
   SetObjectName(hwnd, spec.name);
   Layout(GetDpiForWindow(hwnd));
