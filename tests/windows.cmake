@@ -98,9 +98,14 @@ set(window_test_properties TIMEOUT 60 RESOURCE_LOCK wine_desktop)
 add_library(zarnik_window_test_support STATIC ui/win32/native_windows.cpp)
 target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config zarnik_toolkit_internals zarnik_os PUBLIC zarnik_toolkit zarnik_build_info GTest::gtest)
 
-add_executable(ui_tests ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
+# The window tests that both backends share (ui/shared/), over the probe of
+# the Win32 controls, and the tests of what only the Win32 windows have.
+set(shared_window_tests ui/shared/main_window_test.cpp ui/shared/about_box_test.cpp ui/shared/map_chooser_test.cpp
+                        ui/shared/keyboard_test.cpp ui/shared/pack_upgrade_test.cpp)
+add_executable(ui_tests ${shared_window_tests} ui/win32/probe_win32.cpp
+                        ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp
-                        ui/win32/pack_upgrade_win32_test.cpp ui/win32/win32_test_main.cpp)
+                        ui/win32/win32_test_main.cpp)
 target_link_libraries(ui_tests PRIVATE zarnik_compiler_config zarnik_private_headers zarnik_main_window zarnik_common_dialog zarnik_upgrade zarnik_test_support
                       zarnik_window_test_support oleacc oleaut32)
 zarnik_add_desktop_resources(ui_tests "Zarnik's window tests")

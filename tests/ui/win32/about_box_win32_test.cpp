@@ -1,4 +1,6 @@
-// The About box through the real Win32 controls.
+// What only the Win32 About box has: its owner and window styles, its
+// fonts and colours, the link handed to the program registered for web
+// addresses, and the pictures of the pointer and the icon.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
+#include "ui/shared/windows_under_test.h"
 
 namespace zarnik::test::win32 {
 namespace {
@@ -21,25 +24,8 @@ namespace {
 HWND About() { return TopLevel("frmAbout"); }
 HWND Of(const char* name) { return Control("frmAbout", name); }
 
-class AboutBox : public testing::Test {
- protected:
-  void SetUp() override {
-    form_.Show();
-    LetEventsRun();
-  }
-
-  static void ClickBanner() { Click(Control("Form1", "Image1")); }
-
-  Form1 form_;
-};
-
-TEST_F(AboutBox, BannerShowsOneAboutBoxBesideTheMainWindow) {
+TEST_F(AboutBox, IsOwnedByAHiddenWindowOffTheTaskbar) {
   ClickBanner();
-  ClickBanner();
-  EXPECT_EQ(CountTopLevels("frmAbout"), 1);
-  ASSERT_NE(About(), nullptr);
-  EXPECT_TRUE(IsWindowVisible(About()));
-  EXPECT_TRUE(IsWindowEnabled(TopLevel("Form1")));
   // Owned by a hidden window of the program's own, which keeps it off the
   // taskbar, and not by the main window, so the two stack freely.
   const HWND owner = GetWindow(About(), GW_OWNER);
@@ -49,106 +35,28 @@ TEST_F(AboutBox, BannerShowsOneAboutBoxBesideTheMainWindow) {
   EXPECT_FALSE(HasExStyle(About(), WS_EX_APPWINDOW));
 }
 
-TEST_F(AboutBox, IsAFixedDialogWithACloseBoxOnly) {
+TEST_F(AboutBox, HasADialogFrameAnIconAndTheButtonFace) {
   ClickBanner();
-  EXPECT_EQ(TextOf(About()), "Zarnik - About");
   EXPECT_TRUE(HasExStyle(About(), WS_EX_DLGMODALFRAME));
   EXPECT_FALSE(HasExStyle(About(), WS_EX_TOOLWINDOW));
-  EXPECT_TRUE(HasStyle(About(), WS_CAPTION | WS_SYSMENU));
-  for (const LONG_PTR absent : {WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
-    EXPECT_FALSE(HasStyle(About(), absent));
-  }
   EXPECT_NE(SendMessageW(About(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_EQ(BackgroundOf(About()), GetSysColor(COLOR_BTNFACE));
 }
 
-struct ClosingCase {
-  std::string name;
-  std::function<void()> close;
-};
-
-std::ostream& operator<<(std::ostream& out, const ClosingCase& c) { return out << c.name; }
-
-class AboutBoxClosing : public AboutBox, public testing::WithParamInterface<ClosingCase> {};
-
-TEST_P(AboutBoxClosing, DestroysItAndTheNextBannerClickMakesAFreshOne) {
+TEST_F(AboutBox, FontsAndColours) {
   ClickBanner();
-  const HWND first = About();
-  ASSERT_NE(first, nullptr);
-
-  GetParam().close();
-  LetEventsRun();
-  EXPECT_FALSE(IsWindow(first));
-  EXPECT_EQ(CountTopLevels("frmAbout"), 0);
-
-  ClickBanner();
-  ASSERT_NE(About(), nullptr);
-  EXPECT_TRUE(IsWindowVisible(About()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, AboutBoxClosing,
-                         testing::ValuesIn(std::vector<ClosingCase>{
-                             {"OK", [] { Click(Of("cmdOK")); }},
-                             {"EnterOnOK", [] { PressKey(Of("cmdOK"), VK_RETURN); }},
-                             {"Escape", [] { PressKey(Of("cmdOK"), VK_ESCAPE); }},
-                             {"EnterOnThePicture",
-                              [] {
-                                SetFocus(Of("Picture1"));
-                                PressKey(Of("Picture1"), VK_RETURN);
-                              }},
-                             {"EscapeOnThePicture",
-                              [] {
-                                SetFocus(Of("Picture1"));
-                                PressKey(Of("Picture1"), VK_ESCAPE);
-                              }},
-                             {"CloseBox", [] { SendMessageW(About(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-                         }),
-                         CaseName());
-
-TEST_F(AboutBox, ClosingTheMainWindowEndsTheProgramAndClosesBoth) {
-  ClickBanner();
-  ASSERT_TRUE(IsWindowVisible(About()));
-  EXPECT_EQ(RunUntilProgramEnds([] { PostMessageW(TopLevel("Form1"), WM_CLOSE, 0, 0); }), 0);
-  EXPECT_FALSE(IsWindowVisible(TopLevel("Form1")));
-  EXPECT_FALSE(IsWindowVisible(About()));
-}
-
-TEST_F(AboutBox, ControlsStandWhereTheDesignPutsThem) {
-  ClickBanner();
-  const SIZE client = ClientSizeOf(About());
-  EXPECT_EQ(client.cx, 391);
-  EXPECT_EQ(client.cy, 152);
-  const std::vector<std::pair<const char*, Place>> controls{
-      {"Picture1", {8, 8, 36, 36}},        {"lblTitle", {56, 16, 259, 32}}, {"lblVersion", {56, 52, 259, 15}},
-      {"lblDisclaimer", {8, 80, 217, 55}}, {"Label1", {232, 80, 145, 17}},  {"cmdOK", {232, 104, 140, 23}},
-  };
-  for (const auto& [name, place] : controls) {
-    ASSERT_NE(Of(name), nullptr) << name;
-    EXPECT_EQ(PlaceOf(Of(name)), place) << name;
-  }
-}
-
-TEST_F(AboutBox, TextsFontsAndColours) {
-  ClickBanner();
-  EXPECT_EQ(TextOf(Of("lblTitle")), "Zarnik - a BSP upgrader");
   const LOGFONTW title = FontOf(Of("lblTitle"));
   EXPECT_EQ(FaceOf(title), "MS Sans Serif");
   EXPECT_EQ(title.lfHeight, -18);  // 13.5 points at 96 dots per inch
   EXPECT_EQ(title.lfWeight, FW_NORMAL);
   EXPECT_EQ(PaintOf(Of("lblTitle")).text, RGB(0, 0, 0));
 
-  EXPECT_EQ(TextOf(Of("lblVersion")), "Version 1.0");
   EXPECT_EQ(PaintOf(Of("lblVersion")).text, GetSysColor(COLOR_BTNTEXT));
   EXPECT_EQ(FaceOf(FontOf(Of("lblVersion"))), "MS Shell Dlg 2");
 
-  EXPECT_EQ(TextOf(Of("lblDisclaimer")),
-            "Warning: Use this product at your own risk!! We will not be held responsible for any damages to the "
-            "software or hardware caused by this program!!  ");
   EXPECT_EQ(PaintOf(Of("lblDisclaimer")).text, RGB(0, 0, 0));
-  EXPECT_LE(WrapIn(Of("lblDisclaimer"), TextOf(Of("lblDisclaimer"))).height, ClientSizeOf(Of("lblDisclaimer")).cy);
 
   const HWND link = Of("Label1");
-  EXPECT_EQ(TextOf(link), kMakerUrl);
   const LOGFONTW link_font = FontOf(link);
   EXPECT_EQ(FaceOf(link_font), "Arial");
   EXPECT_EQ(link_font.lfHeight, -11);  // 8.25 points
@@ -158,10 +66,6 @@ TEST_F(AboutBox, TextsFontsAndColours) {
   EXPECT_EQ(link_paint.text, RGB(0, 0, 255));
   EXPECT_EQ(link_paint.back, GetSysColor(COLOR_BTNFACE));
   EXPECT_TRUE(HasStyle(link, SS_CENTER | SS_NOTIFY));
-  EXPECT_LE(TextWidthIn(link, kMakerUrl), ClientSizeOf(link).cx);
-
-  EXPECT_EQ(TextOf(Of("cmdOK")), "OK");
-  EXPECT_TRUE(HasStyle(Of("cmdOK"), BS_DEFPUSHBUTTON));
 }
 
 // The program that the shell runs to open a web address, for the length of
@@ -257,13 +161,6 @@ TEST_F(AboutBox, EveryTextReadsOnADarkScheme) {
     EXPECT_EQ(paint.back, RGB(0x42, 0x42, 0x45)) << name;
   }
   SetSysColors(3, elements, light);
-}
-
-TEST_F(AboutBox, FocusStartsOnOKAndTheLinkNeverTakesIt) {
-  ClickBanner();
-  EXPECT_EQ(GetFocus(), Of("cmdOK"));
-  EXPECT_EQ(TabOrderFrom(About(), Of("cmdOK")), (std::vector<std::string>{"cmdOK", "Picture1"}));
-  EXPECT_FALSE(HasStyle(Of("Label1"), WS_TABSTOP));
 }
 
 TEST_F(AboutBox, LinkHasTheHandPointerAndThePictureTheIcon) {

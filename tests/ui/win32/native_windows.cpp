@@ -1,7 +1,10 @@
 #include "native_windows.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <array>
+#include <cwchar>
 
 #include "backend.h"
 #include "engine/os/wide_text_windows.h"
@@ -170,6 +173,52 @@ int TextWidthIn(HWND control, const std::string& text) {
   return needed.right - needed.left;
 }
 
+std::string ToolTipOf(HWND control) {
+  struct Search {
+    HWND owner;
+    HWND tips = nullptr;
+  } search{GetAncestor(control, GA_ROOT)};
+  ForEachThreadWindow([&search](HWND hwnd) {
+    if (search.tips == nullptr && ClassOf(hwnd) == "tooltips_class32" && GetWindow(hwnd, GW_OWNER) == search.owner)
+      search.tips = hwnd;
+  });
+  if (search.tips == nullptr) return "";
+  std::wstring text(4096, L'\0');
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = search.owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text.data();
+  SendMessageW(search.tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(std::wcslen(text.c_str()));
+  return os::Narrow(text);
+}
+
+std::vector<DWORD> PixelsOf(HWND control) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(control, &client);
+  const HDC screen = GetDC(control);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const HGDIOBJ before = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, before);
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = client.right;
+  format.bmiHeader.biHeight = -client.bottom;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(client.right * client.bottom));
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(client.bottom), pixels.data(), &format, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(control, screen);
+  return pixels;
+}
+
 void Click(HWND control) {
   ClickAndGoOn(control);
   WaitUntil([] { return !ui::Busy(); });
@@ -185,9 +234,10 @@ void ClickAndGoOn(HWND control) {
   LetEventsRun();
 }
 
-void PressKey(HWND target, WPARAM key) {
-  PostMessageW(target, WM_KEYDOWN, key, 1);
-  PostMessageW(target, WM_KEYUP, key, 1 | (1U << 30) | (1U << 31));
+void PressKey(HWND target, WPARAM key, bool extended) {
+  const LPARAM flags = extended ? 1 << 24 : 0;
+  PostMessageW(target, WM_KEYDOWN, key, 1 | flags);
+  PostMessageW(target, WM_KEYUP, key, 1 | flags | (1U << 30) | (1U << 31));
   LetEventsRun();
 }
 

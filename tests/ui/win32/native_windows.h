@@ -59,14 +59,20 @@ struct Wrapped {
 };
 Wrapped WrapIn(HWND control, const std::string& text);
 int TextWidthIn(HWND control, const std::string& text);
+// The control's tooltip text, or "" when it has none.
+std::string ToolTipOf(HWND control);
+// The control's pixels as it is drawn on the screen now.
+std::vector<DWORD> PixelsOf(HWND control);
 
 // Clicks a button or picture as the mouse would, and waits until what the
 // click started aside has shown what came of it.
 void Click(HWND control);
 // The same click, returning while what it started still runs.
 void ClickAndGoOn(HWND control);
-// A key pressed and released on `target`, as the keyboard would send it.
-void PressKey(HWND target, WPARAM key);
+// A key pressed and released on `target`, as the keyboard would send it;
+// an extended key is one of those that the keypad or the arrows have twice,
+// such as the keypad's Enter.
+void PressKey(HWND target, WPARAM key, bool extended = false);
 // The names of the controls that Tab visits, from `first` on.
 std::vector<std::string> TabOrderFrom(HWND window, HWND first);
 

@@ -1,10 +1,9 @@
-// What the windows do beyond their buttons, through the real Win32
-// controls: files dropped by the shell, Enter and Space on a focused button,
-// the focus drawn, the path field's tooltip, and what a screen reader hears.
+// What the Win32 windows do beyond their buttons: files dropped by the
+// shell, the frame's buttons and system menu, and what a screen reader
+// hears over Active Accessibility.
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <ole2.h>
 #include <oleacc.h>
 #include <shlobj.h>
@@ -169,97 +168,6 @@ TEST_F(Window, AboutBoxTakesNoDroppedFiles) {
   EXPECT_FALSE(HasExStyle(TopLevel("frmAbout"), WS_EX_ACCEPTFILES));
 }
 
-struct KeyCase {
-  std::string name;
-  WPARAM key;
-};
-
-std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.name; }
-
-class KeyOnAFocusedButton : public Window, public testing::WithParamInterface<KeyCase> {};
-
-TEST_P(KeyOnAFocusedButton, PressesUpgrade) {
-  form_.ChooseMap(" ");
-  SetFocus(Of("Command1"));
-  PressKey(Of("Command1"), GetParam().key);
-  EXPECT_EQ(TextOf(Of("Label1")), kNoFileText);
-  EXPECT_FALSE(IsWindowEnabled(Of("Command1")));
-}
-
-TEST_P(KeyOnAFocusedButton, PressesBrowse) {
-  bool dialog_opened = false;
-  WhenModalOpens([&](HWND dialog) {
-    dialog_opened = true;
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  });
-  SetFocus(Of("Command3"));
-  PressKey(Of("Command3"), GetParam().key);
-  EXPECT_TRUE(dialog_opened);
-}
-
-TEST_P(KeyOnAFocusedButton, PressesExit) {
-  SetFocus(Of("Command2"));
-  EXPECT_EQ(RunUntilProgramEnds([key = GetParam().key] { PressKey(Of("Command2"), key); }), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, KeyOnAFocusedButton,
-                         testing::ValuesIn(std::vector<KeyCase>{{"Return", VK_RETURN}, {"Space", VK_SPACE}}),
-                         CaseName());
-
-// The tooltip text of `control` in its window, or "" when it has none.
-std::string ToolTipOf(HWND window, HWND control) {
-  struct Search {
-    HWND owner;
-    HWND tips = nullptr;
-  } search{window};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM found) {
-        auto* s = reinterpret_cast<Search*>(found);
-        if (ClassOf(hwnd) == "tooltips_class32" && GetWindow(hwnd, GW_OWNER) == s->owner) s->tips = hwnd;
-        return s->tips == nullptr ? TRUE : FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.tips == nullptr) return "";
-  std::wstring text(4096, L'\0');
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = window;
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = text.data();
-  SendMessageW(search.tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
-  text.resize(std::wcslen(text.c_str()));
-  return os::Narrow(text);
-}
-
-struct ToolTipCase {
-  std::string name;
-  std::string path_field;
-  std::string tool_tip;
-};
-
-std::ostream& operator<<(std::ostream& out, const ToolTipCase& c) { return out << c.name; }
-
-class PathToolTip : public Window, public testing::WithParamInterface<ToolTipCase> {};
-
-TEST_P(PathToolTip, ShowsTheWholePath) {
-  form_.ChooseMap("C:\\earlier.bsp");
-  form_.ChooseMap(GetParam().path_field);
-  EXPECT_EQ(ToolTipOf(Form(), Of("Text1")), GetParam().tool_tip);
-}
-
-const std::string kLongPath =
-    "C:\\Users\\someone\\Games\\mods\\a long folder name\\maps\\" + std::string(60, 'm') + ".bsp";
-
-INSTANTIATE_TEST_SUITE_P(Cases, PathToolTip,
-                         testing::ValuesIn(std::vector<ToolTipCase>{
-                             {"LongPath", kLongPath, kLongPath},
-                             {"Unicode", "C:\\карты\\地図.bsp", "C:\\карты\\地図.bsp"},
-                             {"Empty", "", ""},
-                             {"OneSpace", " ", ""},
-                         }),
-                         CaseName());
-
 // What the window's frame answers to the mouse, over every point of it
 // outside the client area, as the system finds it from the window's style.
 std::set<LRESULT> FrameHits(HWND window) {
@@ -327,67 +235,6 @@ TEST_P(Frame, HasACloseBoxAndNeitherMinimizeMaximizeNorResize) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, Frame, testing::Values("Form1", "frmAbout"),
                          [](const testing::TestParamInfo<std::string>& window) { return window.param; });
-
-// The control's pixels as it is drawn on the screen now.
-std::vector<DWORD> PixelsOf(HWND control) {
-  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  RECT client;
-  GetClientRect(control, &client);
-  const HDC screen = GetDC(control);
-  const HDC memory = CreateCompatibleDC(screen);
-  const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  const HGDIOBJ before = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, before);
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = client.right;
-  format.bmiHeader.biHeight = -client.bottom;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  std::vector<DWORD> pixels(static_cast<std::size_t>(client.right * client.bottom));
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(client.bottom), pixels.data(), &format, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(control, screen);
-  return pixels;
-}
-
-struct FocusCase {
-  std::string name;
-  std::string window;
-  std::string control;
-  std::string elsewhere;  // where the focus goes instead
-};
-
-std::ostream& operator<<(std::ostream& out, const FocusCase& c) { return out << c.name; }
-
-class FocusDrawn : public Window, public testing::WithParamInterface<FocusCase> {};
-
-TEST_P(FocusDrawn, OnEveryControlThatTakesIt) {
-  const FocusCase& c = GetParam();
-  EnableWindow(Of("Command1"), TRUE);
-  if (c.window == "frmAbout") Click(Of("Image1"));
-  const HWND control = Control(c.window, c.control);
-  SetFocus(control);
-  LetEventsRun();
-  const std::vector<DWORD> focused = PixelsOf(control);
-  SetFocus(Control(c.window, c.elsewhere));
-  LetEventsRun();
-  EXPECT_NE(focused, PixelsOf(control));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FocusDrawn,
-                         testing::ValuesIn(std::vector<FocusCase>{
-                             {"Upgrade", "Form1", "Command1", "Command2"},
-                             {"PathField", "Form1", "Text1", "Command2"},
-                             {"Exit", "Form1", "Command2", "Command3"},
-                             {"Browse", "Form1", "Command3", "Command2"},
-                             {"OK", "frmAbout", "cmdOK", "Picture1"},
-                             {"Picture", "frmAbout", "Picture1", "cmdOK"},
-                         }),
-                         CaseName());
 
 // What a screen reader asks the control for, as it asks.
 std::string Ask(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*question)(VARIANT, BSTR*)) {
@@ -528,20 +375,6 @@ TEST_F(Window, EveryNewStatusTextIsAnnouncedAsANameAndALiveRegionChange) {
   EXPECT_EQ(count(EVENT_OBJECT_NAMECHANGE), 2);
   EXPECT_EQ(count(EVENT_OBJECT_LIVEREGIONCHANGED), 2);
   EXPECT_EQ(Ask(status, &IAccessible::get_accName), kUpgradedText);
-}
-
-// F1 opens the About box wherever the main window's focus is.
-TEST_F(Window, F1OpensTheAboutBox) {
-  EnableWindow(Of("Command1"), TRUE);
-  for (const char* name : {"Command1", "Text1", "Command2", "Command3"}) {
-    SetFocus(Of(name));
-    PressKey(Of(name), VK_F1);
-    ASSERT_NE(TopLevel("frmAbout"), nullptr) << name;
-    EXPECT_TRUE(IsWindowVisible(TopLevel("frmAbout"))) << name;
-    PressKey(Control("frmAbout", "cmdOK"), VK_ESCAPE);
-    LetEventsRun();
-    EXPECT_EQ(TopLevel("frmAbout"), nullptr) << name;
-  }
 }
 
 }  // namespace

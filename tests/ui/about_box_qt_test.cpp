@@ -1,3 +1,7 @@
+// What only Qt's About box has: its kind of window, its fonts and
+// palette, the link handed to the desktop's opener, and the pictures of the
+// pointer and the icon.
+
 #include <gtest/gtest.h>
 
 #include <QBitmap>
@@ -18,83 +22,47 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
+#include "ui/shared/windows_under_test.h"
 #include "ui/toolkit/contrast.h"
 
 namespace zarnik::test {
 
 namespace {
 
-class AboutBox : public testing::Test {
- protected:
-  void SetUp() override { form_.Show(); }
+QWidget* About() { return TopLevel("frmAbout"); }
 
-  static void ClickBanner() { QTest::mouseClick(form1::Image1(), Qt::LeftButton); }
-  static QWidget* About() { return TopLevel("frmAbout"); }
-
-  Form1 form_;
-};
-
-TEST_F(AboutBox, BannerShowsOneAboutBoxBesideTheMainWindow) {
+TEST_F(AboutBox, IsANonModalDialogOfItsOwnOnTheButtonFace) {
   ClickBanner();
-  ClickBanner();
-  LetEventsRun();
-  EXPECT_EQ(CountTopLevels("frmAbout"), 1);
-  ASSERT_NE(About(), nullptr);
-  EXPECT_TRUE(About()->isVisible());
-  EXPECT_EQ(About()->windowModality(), Qt::NonModal);
-  EXPECT_EQ(About()->parentWidget(), nullptr);
-  EXPECT_TRUE(form1::Window()->isVisible());
+  QWidget* about = About();
+  EXPECT_EQ(about->windowModality(), Qt::NonModal);
+  EXPECT_EQ(about->parentWidget(), nullptr);
+  EXPECT_EQ(about->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(about->windowIcon().isNull());
+  EXPECT_EQ(about->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
 }
 
-struct ClosingCase {
-  std::string name;
-  std::function<void(QWidget& about)> close;
-};
-
-std::ostream& operator<<(std::ostream& out, const ClosingCase& c) { return out << c.name; }
-
-class AboutBoxClosing : public AboutBox, public testing::WithParamInterface<ClosingCase> {};
-
-TEST_P(AboutBoxClosing, DestroysItAndTheNextBannerClickMakesAFreshOne) {
+TEST_F(AboutBox, FontsAndColours) {
   ClickBanner();
-  QPointer<QWidget> first = About();
-  ASSERT_FALSE(first.isNull());
+  auto* title = Control<QLabel>("frmAbout", "lblTitle");
+  auto* version = Control<QLabel>("frmAbout", "lblVersion");
+  auto* link = Control<QLabel>("frmAbout", "Label1");
 
-  GetParam().close(*first);
-  LetEventsRun();
-  EXPECT_TRUE(first.isNull());
-  EXPECT_EQ(CountTopLevels("frmAbout"), 0);
+  EXPECT_EQ(title->font().family(), "MS Sans Serif");
+  EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 13.5);
+  EXPECT_FALSE(title->font().bold());
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 0));
 
-  ClickBanner();
-  ASSERT_NE(About(), nullptr);
-  EXPECT_TRUE(About()->isVisible());
-}
+  EXPECT_EQ(version->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::ButtonText));
+  EXPECT_EQ(version->font(), QApplication::font());
 
-QWidget* FocusOf(QWidget& window) { return window.focusWidget() != nullptr ? window.focusWidget() : &window; }
+  EXPECT_TRUE(Control<QLabel>("frmAbout", "lblDisclaimer")->wordWrap());
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AboutBoxClosing,
-    testing::ValuesIn(std::vector<ClosingCase>{
-        {"OK", [](QWidget& about) { QTest::mouseClick(about.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }},
-        {"Enter", [](QWidget& about) { QTest::keyClick(FocusOf(about), Qt::Key_Return); }},
-        {"KeypadEnter", [](QWidget& about) { QTest::keyClick(FocusOf(about), Qt::Key_Enter); }},
-        {"Escape", [](QWidget& about) { QTest::keyClick(FocusOf(about), Qt::Key_Escape); }},
-        {"EscapeOnThePicture",
-         [](QWidget& about) {
-           QWidget* picture = about.findChild<QWidget*>("Picture1");
-           picture->setFocus();
-           QTest::keyClick(picture, Qt::Key_Escape);
-         }},
-        {"CloseBox", [](QWidget& about) { about.close(); }},
-    }),
-    CaseName());
-
-TEST_F(AboutBox, ClosingTheMainWindowEndsTheProgramAndClosesBoth) {
-  ClickBanner();
-  ASSERT_TRUE(About()->isVisible());
-  EXPECT_EQ(RunUntilProgramEnds([] { form1::Window()->close(); }), 0);
-  EXPECT_FALSE(form1::Window()->isVisible());
-  EXPECT_FALSE(About()->isVisible());
+  EXPECT_EQ(link->font().family(), "Arial");
+  EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
+  EXPECT_FALSE(link->font().underline());
+  EXPECT_FALSE(link->font().bold());
+  EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(link->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 // Stands in for the desktop's opener for the length of a test: the whole
@@ -235,66 +203,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOpenTargets,
                          }),
                          CaseName());
 
-TEST_F(AboutBox, ControlsStandWhereTheDesignPutsThem) {
-  ClickBanner();
-  QWidget* about = About();
-  EXPECT_EQ(about->size(), QSize(391, 152));
-  EXPECT_EQ(about->minimumSize(), about->maximumSize());
-  EXPECT_EQ(about->windowTitle(), "Zarnik - About");
-  EXPECT_EQ(about->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
-  EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_FALSE(about->windowIcon().isNull());
-  EXPECT_EQ(about->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
-
-  const std::vector<std::pair<QString, QRect>> controls{
-      {"Picture1", {8, 8, 36, 36}},        {"lblTitle", {56, 16, 259, 32}}, {"lblVersion", {56, 52, 259, 15}},
-      {"lblDisclaimer", {8, 80, 217, 55}}, {"Label1", {232, 80, 145, 17}},  {"cmdOK", {232, 104, 140, 23}},
-  };
-  for (const auto& [name, geometry] : controls) {
-    QWidget* control = Control<QWidget>("frmAbout", name);
-    ASSERT_NE(control, nullptr) << name.toStdString();
-    EXPECT_EQ(control->geometry(), geometry) << name.toStdString();
-  }
-}
-
-TEST_F(AboutBox, TextsFontsAndColours) {
-  ClickBanner();
-  auto* title = Control<QLabel>("frmAbout", "lblTitle");
-  auto* version = Control<QLabel>("frmAbout", "lblVersion");
-  auto* disclaimer = Control<QLabel>("frmAbout", "lblDisclaimer");
-  auto* link = Control<QLabel>("frmAbout", "Label1");
-
-  EXPECT_EQ(title->text(), "Zarnik - a BSP upgrader");
-  EXPECT_EQ(title->font().family(), "MS Sans Serif");
-  EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 13.5);
-  EXPECT_FALSE(title->font().bold());
-  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-
-  EXPECT_EQ(version->text(), "Version 1.0");
-  EXPECT_EQ(version->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::ButtonText));
-  EXPECT_EQ(version->font(), QApplication::font());
-
-  EXPECT_EQ(disclaimer->text(),
-            "Warning: Use this product at your own risk!! We will not be held responsible for any damages to the "
-            "software or hardware caused by this program!!  ");
-  EXPECT_TRUE(disclaimer->wordWrap());
-  const QFontMetrics metrics(disclaimer->font());
-  EXPECT_LE(metrics.boundingRect(disclaimer->contentsRect(), Qt::TextWordWrap, disclaimer->text()).height(),
-            disclaimer->height());
-
-  EXPECT_EQ(link->font().family(), "Arial");
-  EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
-  EXPECT_FALSE(link->font().underline());
-  EXPECT_FALSE(link->font().bold());
-  EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-  EXPECT_EQ(link->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-
-  auto* ok = Control<QPushButton>("frmAbout", "cmdOK");
-  EXPECT_EQ(ok->text(), "OK");
-  EXPECT_TRUE(ok->isDefault());
-}
-
 // The contrast of a label's text with its ground as shown: the ground is
 // the colour of the label's corner, the text the pixel that stands out
 // from it most.
@@ -331,14 +239,6 @@ TEST_F(AboutBox, EveryTextReadsOnADarkScheme) {
   }
   EXPECT_EQ(About()->palette().color(QPalette::Window), QColor(0x42, 0x42, 0x45));
   QApplication::setPalette(light);
-}
-
-TEST_F(AboutBox, FocusStartsOnOKAndTheLinkNeverTakesIt) {
-  ClickBanner();
-  auto* ok = Control<QPushButton>("frmAbout", "cmdOK");
-  EXPECT_EQ(About()->focusWidget(), ok);
-  EXPECT_EQ(TabOrderFrom(ok), (std::vector<QString>{"cmdOK", "Picture1"}));
-  EXPECT_EQ(Control<QWidget>("frmAbout", "Label1")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(AboutBox, LinkHasTheHandPointerAndThePictureTheIcon) {

@@ -3,34 +3,36 @@
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
-#include <QtTest/QTest>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/os/path_text.h"
 #include "engine/upgrade/map_archive.h"
-#include "main_window_controls.h"
 #include "support/case_name.h"
 #include "support/files.h"
-#include "support/lock_holder.h"
 #include "support/map_bytes.h"
 #include "support/pack_bytes.h"
 #include "ui/form1.h"
+#include "ui/shared/probe.h"
 #include "ui/status_line_texts.h"
+#include "ui/toolkit/work_aside.h"
 
 namespace zarnik::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace form1;
+using namespace probe;
+
+Control Of(std::string_view name) { return Find("Form1", name); }
 
 std::string Map(int version) { return MapBytes("IBSP", version, 17); }
 
 struct PackCase {
   std::string name;
-  std::string file_name;
-  std::string pack;  // the pack's bytes
+  std::string file_name;  // UTF-8
+  std::string pack;       // the pack's bytes
   const char* status;
   std::vector<std::string> in_error_box;  // empty: no error box
   std::vector<std::int64_t> versions_after;
@@ -40,37 +42,38 @@ std::ostream& operator<<(std::ostream& out, const PackCase& c) { return out << c
 
 class PackUpgrade : public testing::TestWithParam<PackCase> {
  protected:
-  void SetUp() override { form_.Show(); }
+  void SetUp() override {
+    form_.Show();
+    LetEventsRun();
+  }
   Form1 form_;
 };
 
 TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   const PackCase& c = GetParam();
   const TempDir dir;
-  const fs::path pack = dir / c.file_name;
+  const fs::path pack = dir / os::PathFromText(c.file_name);
   WriteFile(pack, c.pack);
-  form_.ChooseMap(pack.string());
-  QString error_box;
-  WhenModalOpens([&](QWidget* box) {
-    error_box = static_cast<QMessageBox*>(box)->text();
-    box->close();
+  form_.ChooseMap(os::PathText(pack));
+  std::string error_box;
+  WhenModalOpens([&](const Box& box) {
+    error_box = box.text;
+    Dismiss(box);
   });
-  PressUpgrade();
+  Click(Of("Command1"));
   StopWaitingForModal();
 
-  EXPECT_EQ(Label1()->text(), c.status);
+  EXPECT_EQ(TextOf(Of("Label1")), c.status);
   if (c.in_error_box.empty()) {
     EXPECT_EQ(error_box, "");
   }
-  for (const std::string& part : c.in_error_box) {
-    EXPECT_TRUE(error_box.contains(QString::fromStdString(part))) << error_box.toStdString();
-  }
+  for (const std::string& part : c.in_error_box) EXPECT_NE(error_box.find(part), std::string::npos) << error_box;
+  std::vector<std::int64_t> versions;
   if (!c.versions_after.empty()) {
-    std::vector<std::int64_t> versions;
     for (const upgrade::MapEntryHeader& map : upgrade::ReadArchiveMapHeaders(pack).maps)
       versions.push_back(*map.header.version);
-    EXPECT_EQ(versions, c.versions_after);
   }
+  EXPECT_EQ(versions, c.versions_after);
   // Nothing is left beside the pack.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
@@ -86,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
          {},
          {47, 47}},
         {"NameInCapitals", "MAPS.PK3", PackBytes({{"maps/a.bsp", Map(46)}}), kUpgradedText, {}, {47}},
+        {"UnicodeName", "cartes été.PK3", PackBytes({{"maps/a.bsp", Map(46)}}), kUpgradedText, {}, {47}},
         {"UpgradedAlready", "maps.pk3", PackBytes({{"maps/a.bsp", Map(47)}}), kUnchangedText, {}, {47}},
         {"NoMapsInside", "textures.pk3", PackBytes({{"textures/a.tga", "picture"}}), kUnchangedText, {}, {}},
         {"DamagedMapBesideASoundOne",
-         "maps.pk3",
+         "cartes été.pk3",
          PackBytes({{"maps/bad.bsp", Map(46), true, true}, {"maps/good.bsp", Map(46)}}),
          kUpgradedText,
-         {"A map in the pack could not be upgraded; it is left as it was.", "File: ", "maps.pk3", "Map: maps/bad.bsp",
-          "Reason: "},
+         {"A map in the pack could not be upgraded; it is left as it was.", "File: ", "cartes été.pk3",
+          "Map: maps/bad.bsp", "Reason: "},
          {46, 47}},
         {"OnlyDamagedMaps",
          "maps.pk3",
@@ -111,26 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName());
 
-// Exit while a pack is being rewritten ends the program at once; the
+// Exit while a pack waits to be rewritten ends the program at once; the
 // rewrite stops where it is and the pack stays as it was, with nothing
 // left beside it.
 TEST(PackUpgradeCutOff, ExitLeavesThePackAsItWas) {
   Form1 form;
   form.Show();
+  LetEventsRun();
   const TempDir dir;
   const fs::path pack = dir / "maps.pk3";
   const std::string before = PackBytes({{"maps/a.bsp", Map(46)}});
   WriteFile(pack, before);
-  form.ChooseMap(pack.string());
+  form.ChooseMap(os::PathText(pack));
   // The rewrite waits for the pack while another program holds it.
-  auto lock = std::make_unique<LockHolder>(pack);
+  auto held = std::make_unique<HeldFile>(pack);
   EXPECT_EQ(RunUntilProgramEnds([] {
-              QTest::mouseClick(Command1(), Qt::LeftButton);
-              QTest::mouseClick(Command2(), Qt::LeftButton);
+              ClickAndGoOn(Of("Command1"));
+              ClickAndGoOn(Of("Command2"));
             }),
             0);
-  EXPECT_FALSE(Window()->isVisible());
-  lock.reset();
+  EXPECT_FALSE(IsVisible(Window("Form1")));
+  held.reset();
   ui::WaitForWorkAside();
   EXPECT_TRUE(ReadFile(pack) == before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

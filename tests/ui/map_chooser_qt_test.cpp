@@ -1,3 +1,7 @@
+// What only Qt's open-file dialog shows: its mode and name, the whole path
+// it offers again, the files it lists under each type, and the names that Qt
+// reads alike.
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -17,6 +21,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "ui/form1.h"
+#include "ui/shared/windows_under_test.h"
 #include "ui/status_line_texts.h"
 #include "ui/toolkit/utf8_text.h"
 
@@ -26,74 +31,37 @@ namespace {
 namespace fs = std::filesystem;
 using namespace form1;
 
-class MapChooser : public testing::Test {
- protected:
-  void SetUp() override {
-    form_.Show();
-    WriteFile(map_, "IBSP.body");
-  }
+// Presses Browse and lets `answer` work the dialog that opens.
+void Browse(const std::function<void(QFileDialog&)>& answer) {
+  WhenModalOpens([answer](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    answer(*dialog);
+  });
+  QTest::mouseClick(Command3(), Qt::LeftButton);
+}
 
-  // Presses Browse and lets `answer` work the dialog that opens.
-  static void Browse(const std::function<void(QFileDialog&)>& answer) {
-    WhenModalOpens([answer](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      answer(*dialog);
-    });
-    QTest::mouseClick(Command3(), Qt::LeftButton);
-  }
+// Types the file's path into the dialog and presses Enter, as a user would.
+void Choose(QFileDialog& dialog, const fs::path& file) {
+  auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(file.string()));
+  QTest::keyClick(name, Qt::Key_Return);
+}
 
-  // Types the file's path into the dialog and presses Enter, as a user would.
-  static void Choose(QFileDialog& dialog, const fs::path& file) {
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    name->setText(QString::fromStdString(file.string()));
-    QTest::keyClick(name, Qt::Key_Return);
-  }
-
-  Form1 form_;
-  const TempDir dir_;
-  const fs::path map_ = dir_ / "map.bsp";
-};
-
-TEST_F(MapChooser, DialogOffersMapsThenPacksAndOpensOnMaps) {
-  QStringList shown;
-  QString selected;
+TEST_F(MapChooser, DialogOpensForOneExistingFileUnderItsDesignName) {
   QFileDialog::FileMode mode{};
   QString name;
   Browse([&](QFileDialog& dialog) {
-    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
-    for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
-    selected = types->currentText();
     mode = dialog.fileMode();
     name = dialog.objectName();
     dialog.reject();
   });
-  EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "BSP Map Files (*.bsp)", "PK3 Map Packs (*.pk3)"}));
-  EXPECT_EQ(selected, "BSP Map Files (*.bsp)");
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(name, "CommonDialog1");
 }
 
-TEST_F(MapChooser, ChoosingAFileFillsThePathAndEnablesUpgrade) {
-  Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
-  EXPECT_EQ(Text1()->text().toStdString(), map_.string());
-  EXPECT_TRUE(Command1()->isEnabled());
-  EXPECT_EQ(Label1()->text(), kAfterBrowseText);
-}
-
-TEST_F(MapChooser, CancelBeforeAnyChoiceLeavesNoFileForUpgrade) {
-  Browse([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_EQ(Text1()->text(), "");
-  EXPECT_TRUE(Command1()->isEnabled());
-  EXPECT_EQ(Label1()->text(), kAfterBrowseText);
-
-  PressUpgrade();
-  EXPECT_EQ(Label1()->text(), kNoFileText);
-  EXPECT_FALSE(Command1()->isEnabled());
-}
-
-TEST_F(MapChooser, CancelAfterAChoiceKeepsTheFileChosenBefore) {
+TEST_F(MapChooser, CancelAfterAChoiceOffersTheWholePath) {
   Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
   QStringList preselected;
   Browse([&](QFileDialog& dialog) {
@@ -101,15 +69,6 @@ TEST_F(MapChooser, CancelAfterAChoiceKeepsTheFileChosenBefore) {
     dialog.reject();
   });
   EXPECT_EQ(preselected, QStringList{QString::fromStdString(map_.string())});
-  EXPECT_EQ(Text1()->text().toStdString(), map_.string());
-}
-
-TEST_F(MapChooser, BrowseAfterAnUpgradeReplacesTheOutcomeText) {
-  Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
-  PressUpgrade();
-  EXPECT_EQ(Label1()->text(), kUpgradedText);
-  Browse([&](QFileDialog& dialog) { Choose(dialog, map_); });
-  EXPECT_EQ(Label1()->text(), kAfterBrowseText);
 }
 
 // The names the dialog lists in its folder, once it has read the folder.
@@ -140,8 +99,8 @@ TEST_F(MapChooser, AllFilesListsNamesWithoutADotAndMapsListsMaps) {
     all_files = ListedNames(dialog, 3);
     dialog.reject();
   });
-  EXPECT_EQ(maps_only, (std::set<QString>{"map.bsp"}));
-  EXPECT_EQ(all_files, (std::set<QString>{"README", "map.bsp", "notes.txt"}));
+  EXPECT_EQ(maps_only, (std::set<QString>{"carte é.bsp"}));
+  EXPECT_EQ(all_files, (std::set<QString>{"README", "carte é.bsp", "notes.txt"}));
 }
 
 // Qt reads a name's bytes that are not UTF-8 as U+FFFD, so the dialog lists
