@@ -6,12 +6,14 @@ include(GoogleTest)
 add_library(zarnik_test_support STATIC
   support/files.cpp
   support/files_windows.cpp
+  support/journal.cpp
+  support/journal_windows.cpp
   support/map_bytes.cpp
   support/pack_bytes.cpp
   support/processes_windows.cpp
 )
 target_include_directories(zarnik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zarnik_test_support PRIVATE zarnik_compiler_config zarnik_os ZLIB::ZLIB)
+target_link_libraries(zarnik_test_support PUBLIC zarnik_os PRIVATE zarnik_compiler_config ZLIB::ZLIB)
 
 # Files that the Windows programs under Wine cannot make themselves, made
 # afresh for each run (see the script).

@@ -8,7 +8,12 @@ namespace zarnik {
 namespace {
 
 ChosenFileReport UpgradePack(const std::filesystem::path& path, const std::stop_token& ending) {
+  ChosenFileReport told;
+  told.pack = true;
   upgrade::ArchiveCallbacks callbacks;
+  callbacks.journal_taken_up = [&told](const std::filesystem::path&, bool rolled_back) {
+    told.restored = told.restored || rolled_back;
+  };
   // The rewrite tells its progress often; an Exit meanwhile stops it
   // there, and the pack stays as it was.
   callbacks.progress = [&ending](std::uint64_t, std::uint64_t) {
@@ -16,8 +21,6 @@ ChosenFileReport UpgradePack(const std::filesystem::path& path, const std::stop_
   };
   const upgrade::ArchiveReport report = upgrade::ChangeArchiveMaps(
       os::FileLocation(path), upgrade::VersionChange::Upgrade, upgrade::ChangeMode::Write, callbacks);
-  ChosenFileReport told;
-  told.pack = true;
   for (const upgrade::MapEntryResult& map : report.maps) {
     if (!map.failure.empty()) {
       told.failed_maps.push_back({map.name, map.failure});

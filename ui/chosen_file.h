@@ -19,6 +19,9 @@ struct FailedMap {
 struct ChosenFileReport {
   bool upgraded = false;  // the map, or at least one map of the pack
   bool pack = false;
+  // The pack was first put back as it was before an earlier run that was
+  // cut off as it patched it (its journal lay beside it).
+  bool restored = false;
   std::vector<FailedMap> failed_maps;  // maps of the pack left as they were
 };
 

@@ -42,6 +42,12 @@ std::string FailedMapsText(const std::filesystem::path& path, const std::vector<
   return text;
 }
 
+std::string RestoredText(const std::filesystem::path& path) {
+  return "An earlier upgrade or revert of this pack was cut off before it ended, so the pack was first put back "
+         "as it was before that run.\n\nFile: " +
+         os::PathText(path);
+}
+
 }  // namespace
 
 Form1::Form1()
@@ -95,6 +101,7 @@ void Form1::Command1_Click() {
 }
 
 void Form1::ShowReport(const std::filesystem::path& path, const ChosenFileReport& report) {
+  if (report.restored) ui::ShowNoticeBox(kProductName, RestoredText(path));
   if (report.failed_maps.empty()) {
     Label1.SetCaption(report.upgraded ? kUpgradedText : kUnchangedText);
     return;

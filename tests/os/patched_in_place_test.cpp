@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "engine/os/replace_error.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/journal.h"
 #include "support/processes.h"
 #include "zip/archive_tools.h"
 
@@ -56,19 +56,6 @@ struct stat StatOf(const fs::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error("no " + path.string());
   return info;
-}
-
-std::string JournalNameOf(const fs::path& file) {
-  std::ostringstream name;
-  name << ".zarnik-journal-" << std::hex << StatOf(file).st_ino;
-  return name.str();
-}
-
-PatchedFile IdentityOf(const fs::path& file) {
-  const struct stat info = StatOf(file);
-  PatchedFile identity{static_cast<std::uint64_t>(info.st_dev), {}, static_cast<std::uint64_t>(info.st_size)};
-  for (std::size_t i = 0; i < 8; ++i) identity.number[i] = static_cast<unsigned char>(info.st_ino >> (8 * i));
-  return identity;
 }
 
 // The journal a patch of `file` by kRegions makes, with `before` in place

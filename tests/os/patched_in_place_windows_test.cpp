@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/os/replace_error.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/journal.h"
 
 namespace zarnik::test {
 namespace {
@@ -43,28 +43,6 @@ std::vector<std::string> Listing(const fs::path& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-PatchedFile IdentityOf(const fs::path& path) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  FILE_ID_INFO id{};
-  EXPECT_TRUE(::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) << ::GetLastError();
-  LARGE_INTEGER size{};
-  EXPECT_TRUE(::GetFileSizeEx(handle, &size));
-  ::CloseHandle(handle);
-  PatchedFile file{id.VolumeSerialNumber, {}, static_cast<std::uint64_t>(size.QuadPart)};
-  std::memcpy(file.number.data(), id.FileId.Identifier, file.number.size());
-  return file;
-}
-
-std::string JournalNameOf(const fs::path& path) {
-  const PatchedFile file = IdentityOf(path);
-  std::uint64_t low = 0;
-  for (std::size_t i = 0; i < 8; ++i) low |= std::uint64_t{file.number[i]} << (8 * i);
-  char number[17];
-  std::snprintf(number, sizeof number, "%llx", static_cast<unsigned long long>(low));
-  return ".zarnik-journal-" + std::string(number);
 }
 
 class WindowsInPlacePatch : public testing::Test {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/upgrade/map_archive.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/journal.h"
 #include "support/map_bytes.h"
 #include "support/pack_bytes.h"
 #include "ui/form1.h"
@@ -114,6 +116,43 @@ INSTANTIATE_TEST_SUITE_P(
          {}},
     }),
     CaseName());
+
+// A pack beside the journal of a run that was cut off after its last
+// write, before it removed the journal: the pack is put back as it was
+// before that run, the notice says so, and the upgrade then goes on as on
+// any pack.
+TEST(PackUpgradeJournal, APackLeftByARunCutOffIsPutBackAndTheNoticeSaysSo) {
+  Form1 form;
+  form.Show();
+  LetEventsRun();
+  const TempDir dir;
+  const fs::path pack = dir / "maps.pk3";
+  const std::string original = PackBytes({{"maps/a.bsp", Map(46), false}});
+  WriteFile(pack, original);
+  upgrade::ChangeArchiveMaps(os::FileLocation(pack), upgrade::VersionChange::Upgrade, upgrade::ChangeMode::Write);
+  const std::string upgraded = ReadFile(pack);
+  ASSERT_NE(upgraded, original);
+  WriteFile(dir / JournalNameOf(pack), JournalOfChange(pack, original));
+
+  form.ChooseMap(os::PathText(pack));
+  std::optional<Box> shown;
+  WhenModalOpens([&](const Box& box) {
+    shown = box;
+    Dismiss(box);
+  });
+  Click(Of("Command1"));
+  StopWaitingForModal();
+
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->text,
+            "An earlier upgrade or revert of this pack was cut off before it ended, so the pack was first put back as "
+            "it was before that run.\n\nFile: " +
+                os::PathText(pack));
+  EXPECT_FALSE(shown->error_icon);
+  EXPECT_EQ(TextOf(Of("Label1")), kUpgradedText);
+  EXPECT_TRUE(ReadFile(pack) == upgraded);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
 
 // Exit while a pack waits to be rewritten ends the program at once; the
 // rewrite stops where it is and the pack stays as it was, with nothing

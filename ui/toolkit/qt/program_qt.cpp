@@ -83,13 +83,25 @@ WaitCursor::WaitCursor() {
 
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
-void ShowErrorBox(std::string_view title, std::string_view text) {
-  QMessageBox box(QMessageBox::Critical, detail::ToQString(title), detail::ToQString(text), QMessageBox::Ok,
+namespace {
+
+void ShowMessageBox(std::string_view title, std::string_view text, QMessageBox::Icon icon, const QString& name) {
+  QMessageBox box(icon, detail::ToQString(title), detail::ToQString(text), QMessageBox::Ok,
                   QApplication::activeWindow());
-  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.setObjectName(name);
   // A close box only, as the windows have.
   detail::AskForFrame(box);
   box.exec();
+}
+
+}  // namespace
+
+void ShowErrorBox(std::string_view title, std::string_view text) {
+  ShowMessageBox(title, text, QMessageBox::Critical, QStringLiteral("ErrorBox"));
+}
+
+void ShowNoticeBox(std::string_view title, std::string_view text) {
+  ShowMessageBox(title, text, QMessageBox::Information, QStringLiteral("NoticeBox"));
 }
 
 namespace detail {

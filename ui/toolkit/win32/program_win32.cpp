@@ -193,10 +193,18 @@ WaitCursor::~WaitCursor() {
   SetCursor(reinterpret_cast<HCURSOR>(previous_));
 }
 
-void ShowErrorBox(std::string_view title, std::string_view text) {
+namespace {
+
+void ShowMessageBox(std::string_view title, std::string_view text, UINT icon) {
   const HWND active = GetActiveWindow();
   MessageBoxW(active != nullptr && detail::IsProgramWindow(active) ? active : nullptr, os::Widen(text).c_str(),
-              os::Widen(title).c_str(), MB_OK | MB_ICONERROR);
+              os::Widen(title).c_str(), MB_OK | icon);
 }
+
+}  // namespace
+
+void ShowErrorBox(std::string_view title, std::string_view text) { ShowMessageBox(title, text, MB_ICONERROR); }
+
+void ShowNoticeBox(std::string_view title, std::string_view text) { ShowMessageBox(title, text, MB_ICONINFORMATION); }
 
 }  // namespace zarnik::ui

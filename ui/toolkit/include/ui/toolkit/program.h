@@ -36,6 +36,9 @@ void EndProgram(int exit_status = 0);
 
 // A modal error message box.
 void ShowErrorBox(std::string_view title, std::string_view text);
+// A modal message box that tells of something the user may want to know
+// that is not a failure.
+void ShowNoticeBox(std::string_view title, std::string_view text);
 
 // Runs an event handler. An exception that leaves it is shown in the error
 // box, and then the program ends: none crosses the toolkit's event loop.
