@@ -1,5 +1,9 @@
 #include "in_place_change.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <variant>
 
 #include "engine/deflate/stream_splice.h"
@@ -14,6 +18,49 @@ namespace {
 // Differing bytes closer than this are written as one region, so that a
 // head whose codes changed throughout is a few regions, not hundreds.
 constexpr std::size_t kJoinedGap = 16;
+// Each thread holds one map's head, its content and its tokens, some 3 MiB
+// at their most on real packs: four keep a run's memory under 16 MiB.
+constexpr unsigned kMostThreads = 4;
+
+deflate::SpliceResult Splice(os::OpenFile& file, const zip::ArchiveEntry& entry, deflate::ByteChange change) {
+  return deflate::SpliceByteChange(EntryData(file, entry), entry.values.compressed_size, entry.values.size,
+                                   entry.values.crc, change);
+}
+
+// Works out the splice of each deflated map of `changes` that `known` does
+// not hold yet, on as many threads as the machine runs at once (at most a
+// few), since a pack holds many maps and each splice reads and searches
+// only its own map's head. What fails is left out, for the caller to meet
+// again in its own order.
+void SpliceAhead(os::OpenFile& file, const zip::ArchiveContents& contents, const std::vector<EntryChange>& changes,
+                 KnownSplices& known) {
+  std::vector<const EntryChange*> todo;
+  for (const EntryChange& change : changes) {
+    if (contents.entries[change.entry].method == zip::kMethodDeflated && !known.contains(change.entry)) {
+      todo.push_back(&change);
+    }
+  }
+  std::vector<std::optional<deflate::SpliceResult>> done(todo.size());
+  std::atomic<std::size_t> next{0};
+  {
+    std::vector<std::jthread> threads;
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+    for (std::size_t i = 0; i < std::min<std::size_t>(count, todo.size()); ++i) {
+      threads.emplace_back([&] {
+        for (std::size_t taken; (taken = next++) < todo.size();) {
+          try {
+            done[taken] = Splice(file, contents.entries[todo[taken]->entry], todo[taken]->change);
+          } catch (...) {
+            // Thrown again where the map's turn comes.
+          }
+        }
+      });
+    }
+  }
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    if (done[i]) known.insert_or_assign(todo[i]->entry, std::move(*done[i]));
+  }
+}
 
 // The regions where `after` differs from `before`, both read from `offset`.
 void AddDifferences(std::uint64_t offset, const std::string& before, const std::string& after,
@@ -49,12 +96,9 @@ std::uint32_t ChangeStored(os::OpenFile& file, const zip::ArchiveEntry& entry, d
 std::optional<std::uint32_t> ChangeDeflated(os::OpenFile& file, const zip::ArchiveEntry& entry,
                                             const EntryChange& change, std::vector<os::PatchRegion>& regions,
                                             KnownSplices& known) {
-  const deflate::SpliceResult& outcome =
-      known
-          .insert_or_assign(change.entry,
-                            deflate::SpliceByteChange(EntryData(file, entry), entry.values.compressed_size,
-                                                      entry.values.size, entry.values.crc, change.change))
-          .first->second;
+  auto found = known.find(change.entry);
+  if (found == known.end()) found = known.emplace(change.entry, Splice(file, entry, change.change)).first;
+  const deflate::SpliceResult& outcome = found->second;
   const auto* spliced = std::get_if<deflate::SplicedStream>(&outcome);
   if (spliced == nullptr || !spliced->exact || spliced->compressed_size != entry.values.compressed_size ||
       spliced->head.size() != spliced->kept_from) {
@@ -70,6 +114,7 @@ std::optional<std::uint32_t> ChangeDeflated(os::OpenFile& file, const zip::Archi
 std::optional<std::vector<os::PatchRegion>> InPlaceChanges(os::OpenFile& file, const zip::ArchiveContents& contents,
                                                            const std::vector<EntryChange>& changes,
                                                            KnownSplices& known) {
+  SpliceAhead(file, contents, changes, known);
   std::vector<os::PatchRegion> regions;
   for (const EntryChange& change : changes) {
     const zip::ArchiveEntry& entry = contents.entries[change.entry];
