@@ -19,7 +19,7 @@ namespace {
 // head whose codes changed throughout is a few regions, not hundreds.
 constexpr std::size_t kJoinedGap = 16;
 // Each thread holds one map's head, its content and its tokens, some 3 MiB
-// at their most on real packs: four keep a run's memory under 16 MiB.
+// at their most on real packs: three keep a run's memory under 16 MiB.
 constexpr unsigned kMostThreads = 3;
 
 deflate::SpliceResult Splice(os::OpenFile& file, const zip::ArchiveEntry& entry, deflate::ByteChange change) {
