@@ -49,13 +49,16 @@ const fs::path& Pristine() {
   return pack;
 }
 
+void Run(const std::string& command) { Check(std::system(command.c_str()) == 0, "failed: " + command); }
+
+// A copy on the disk, so that a step that flushes the pack it patches in
+// place does not also pay for writing the copy.
 fs::path FreshCopy(const fs::path& pristine = Pristine()) {
   const fs::path work = BenchFolder() / "zarnik-bench.pk3";
   fs::copy_file(pristine, work, fs::copy_options::overwrite_existing);
+  Run("sync '" + work.string() + "'");
   return work;
 }
-
-void Run(const std::string& command) { Check(std::system(command.c_str()) == 0, "failed: " + command); }
 
 template <typename Step>
 void RunOnFreshCopies(benchmark::State& state, Step step) {

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Builds the benchmark's map packs with Python's zipfile: one 40 MiB
 version-46 map and 160 MiB of other entries, as a pk3 holds them (images
-stored or barely deflatable, scripts and shaders well deflatable); or, with
-a count, that many small stored version-46 maps.
+stored or barely deflatable, scripts and shaders well deflatable); with a
+count, that many small stored version-46 maps; or, with --pad, a copy of
+a real pack grown past 2 GiB by one stored entry behind its maps.
 
     make_bench_pk3.py ARCHIVE [MAPS]
+    make_bench_pk3.py --pad PACK ARCHIVE
 """
 
 import random
+import shutil
 import struct
 import sys
 import zipfile
@@ -39,6 +42,17 @@ def many_maps(path, count):
                              zipfile.ZIP_STORED)
 
 
+def padded(pack, path):
+    """The pack with 2 GiB of stored data appended, which makes it ZIP64."""
+    shutil.copyfile(pack, path)
+    piece = random.Random(47).randbytes(MIB)
+    with zipfile.ZipFile(path, "a") as archive:
+        info = zipfile.ZipInfo("textures/padding.dat", (2003, 7, 14, 12, 0, 0))
+        with archive.open(info, "w", force_zip64=True) as entry:
+            for _ in range(2048):
+                entry.write(piece)
+
+
 def main(path):
     rng = random.Random(46)
     with zipfile.ZipFile(path, "w") as archive:
@@ -55,7 +69,9 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 2:
+    if sys.argv[1] == "--pad":
+        padded(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) > 2:
         many_maps(sys.argv[1], int(sys.argv[2]))
     else:
         main(sys.argv[1])

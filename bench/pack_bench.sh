@@ -1,8 +1,9 @@
 #!/bin/bash
-# Whole processes side by side on two map packs: OpenArena's pak1-maps.pk3
+# Whole processes side by side on three map packs: OpenArena's pak1-maps.pk3
 # (50 maps deflated at the best level, from the Debian package
-# openarena-081-maps) and the 200 MiB pack of make_bench_pk3.py (one 40 MiB
-# map). Each run starts from a fresh copy in FOLDER, made outside the
+# openarena-081-maps), the 200 MiB pack of make_bench_pk3.py (one 40 MiB
+# map) and pak1-maps.pk3 grown past 2 GiB by a stored entry behind its maps
+# (the manual routes are left out there: each would take minutes). Each run starts from a fresh copy in FOLDER, made outside the
 # timing; the median of three runs is shown, with the pack's size after the
 # upgrade and zarnik-cli's peak resident memory.
 #
@@ -13,14 +14,19 @@
 #
 # Usage: pack_bench.sh ZARNIK_CLI FOLDER
 set -euo pipefail
+# A way that fails inside a timing's $(...) ends the run rather than
+# timing the failure.
+shopt -s inherit_errexit
 
 cli=$1
-work=$(mktemp -d "$2/zarnik-pack-bench.XXXXXX")
+# Absolute, since the manual ways run zip from a folder inside it.
+work=$(mktemp -d "$(realpath "$2")/zarnik-pack-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 real_pack=/usr/share/games/openarena/baseoa/pak1-maps.pk3
 [[ -f $real_pack ]] || { echo "pack_bench: the Debian package openarena-081-maps is not installed" >&2; exit 1; }
 cp "$real_pack" "$work/pak1-maps.pk3"
 /usr/bin/python3 "$(dirname "$0")/make_bench_pk3.py" "$work/synthetic.pk3"
+/usr/bin/python3 "$(dirname "$0")/make_bench_pk3.py" --pad "$real_pack" "$work/padded.pk3"
 
 now() { date +%s%N; }
 
@@ -52,9 +58,11 @@ manual() {
 run_manual_default() { manual -6 "$1"; }
 run_manual_best() { manual -9 "$1"; }
 
-for pack in "$work/pak1-maps.pk3" "$work/synthetic.pk3"; do
+for pack in "$work/pak1-maps.pk3" "$work/synthetic.pk3" "$work/padded.pk3"; do
   echo "$(basename "$pack"), $(stat -c %s "$pack") bytes:"
-  for way in cli copy manual_default manual_best; do
+  ways=(cli copy manual_default manual_best)
+  [[ $pack == */padded.pk3 ]] && ways=(cli copy)
+  for way in "${ways[@]}"; do
     times=()
     for _ in 1 2 3; do times+=("$(timed "$pack" "run_$way")"); done
     echo "  ${way//_/ }: $(median "${times[@]}") ms"
