@@ -77,6 +77,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out
   auto* info_flag = app.add_flag("-i,--info", info, "tell what each file is, from its header; write nothing");
   app.add_flag("--revert", revert, "turn upgraded maps back into version 46 maps")->excludes(info_flag);
   info_flag->excludes(dry_run);
+  app.add_flag("--check", options.check,
+               "with --info: read each map inside a .pk3 whole, against the CRC-32 and size the archive records, "
+               "so that damage past a map's header is found too")
+      ->needs(info_flag);
   app.add_flag("-q,--quiet", options.quiet, "print failures only");
   app.add_flag("--json", options.json,
                "print one JSON object a line for each file and map, failures included, and a last one with "

@@ -17,7 +17,8 @@ struct Options {
   bool recursive = false;
   bool dry_run = false;
   bool quiet = false;
-  bool json = false;  // JSON Lines on standard output, failures included
+  bool check = false;  // --info reads each map in a pack whole
+  bool json = false;   // JSON Lines on standard output, failures included
 };
 
 // Parses the command line. Returns no options when the program should end

@@ -21,7 +21,8 @@ void InfoRun::Process(const MapTarget& target) {
   const bool done = ProcessTarget(target, err_, [this](const os::FileLocation& location, bool archive) {
     const std::filesystem::path& path = location.path;
     if (!archive) return Tell(QuotedPath(path), upgrade::ReadMapHeader(location));
-    const upgrade::ArchiveHeaders headers = upgrade::ReadArchiveMapHeaders(location);
+    const upgrade::ArchiveHeaders headers = upgrade::ReadArchiveMapHeaders(
+        location, options_.check ? upgrade::MapReading::Whole : upgrade::MapReading::Header);
     const std::vector<upgrade::MapEntryHeader>& maps = headers.maps;
     if (!options_.quiet) TellOtherBytes(QuotedPath(path), headers);
     if (maps.empty() && !options_.quiet) out_.Line(QuotedPath(path) + ": no maps inside");

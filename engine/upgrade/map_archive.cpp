@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive_rewrite.h"
@@ -54,6 +56,26 @@ std::string HeadOf(OpenFile& file, const zip::ArchiveEntry& entry) {
     return head;
   } catch (const zip::FormatError& error) {
     throw zip::FormatError(error, entry.name);
+  }
+}
+
+// Each map of `maps` (one for each map entry of `contents`, in order) whose
+// header could be read, read whole: one whose content is not of its CRC-32
+// and size is told as unreadable.
+void TellDamagedContent(OpenFile& file, const zip::ArchiveContents& contents, std::vector<MapEntryHeader>& maps) {
+  std::vector<const zip::ArchiveEntry*> readable;
+  std::unordered_multimap<std::string_view, MapEntryHeader*> by_name;
+  std::size_t next = 0;
+  for (const zip::ArchiveEntry& entry : contents.entries) {
+    if (!IsMapEntry(entry)) continue;
+    MapEntryHeader& map = maps[next++];
+    if (!map.unreadable.empty()) continue;
+    readable.push_back(&entry);
+    by_name.emplace(map.name, &map);
+  }
+  for (const zip::FormatError& damage : WholeContentCheck(file, std::move(readable)).Finish()) {
+    const auto [first, last] = by_name.equal_range(damage.entry());
+    for (auto found = first; found != last; ++found) found->second->unreadable = damage.what();
   }
 }
 
@@ -241,7 +263,7 @@ ArchiveReport ChangeArchiveMaps(const os::FileLocation& archive, VersionChange c
   });
 }
 
-ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive) {
+ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive, MapReading reading) {
   return AsArchiveError(archive.path, [&] {
     OpenFile file(archive, FileAccess::ReadOnly);
     const zip::ArchiveContents contents = zip::ReadArchiveContents(file);
@@ -261,6 +283,7 @@ ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive) {
       }
       headers.maps.push_back({entry.name, {}, std::move(*unreadable)});
     }
+    if (reading == MapReading::Whole) TellDamagedContent(file, contents, headers.maps);
     file.Close();
     return headers;
   });

@@ -336,6 +336,64 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName{});
 
+// --check reads each map whole, so that a map damaged past its header is
+// found, which the header alone does not show.
+struct WholeCheckCase {
+  std::string name;
+  std::string kind;     // arrange: the pack
+  std::string header;   // check: what --info says ({a} for the archive's path)...
+  std::string checked;  // ...and --info --check
+};
+
+std::ostream& operator<<(std::ostream& out, const WholeCheckCase& c) { return out << c.name; }
+
+class ArchiveWholeCheck : public testing::TestWithParam<WholeCheckCase> {};
+
+TEST_P(ArchiveWholeCheck, FindsWhatTheHeaderDoesNotShow) {
+  const WholeCheckCase& c = GetParam();
+  const TempDir dir;
+  const fs::path archive = dir / "pack.pk3";
+  MakeArchive(c.kind, archive);
+
+  const ProcessResult header = RunCli({"--info", archive});
+  EXPECT_EQ(header.out, Filled(c.header, archive));
+  const ProcessResult checked = RunCli({"--info", "--check", archive});
+  EXPECT_EQ(checked.out, Filled(c.checked, archive));
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.exit_status, c.checked == c.header ? header.exit_status : 1);
+}
+
+const std::string kCanBeUpgraded = ": IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveWholeCheck,
+    testing::ValuesIn(std::vector<WholeCheckCase>{
+        {"Sound", "two maps, one already 47",
+         "{a}:maps/q3dm17.bsp" + kCanBeUpgraded +
+             "{a}:maps/q3ctf1.bsp: IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory format\n",
+         "{a}:maps/q3dm17.bsp" + kCanBeUpgraded +
+             "{a}:maps/q3ctf1.bsp: IBSP version 47, 17 lumps: Return to Castle Wolfenstein or Enemy Territory "
+             "format\n"},
+        {"StoredDamagedPastItsHeader", "map data corrupt", "{a}:maps/q3dm17.bsp" + kCanBeUpgraded,
+         "{a}:maps/q3dm17.bsp: not a valid zip archive: an entry's content does not match its CRC-32\n"},
+        {"DeflatedDamagedPastItsHeader", "deflated map data corrupt", "{a}:maps/q3dm17.bsp" + kCanBeUpgraded,
+         "{a}:maps/q3dm17.bsp: not a valid zip archive: an entry's content is not the size its header says\n"},
+        {"DamagedInItsHeaderToldOnce", "deflated map head corrupt beside a sound one",
+         "{a}:maps/q3dm17.bsp: not a valid zip archive: an entry's deflated data is corrupt\n"
+         "{a}:maps/other.bsp" +
+             kCanBeUpgraded,
+         "{a}:maps/q3dm17.bsp: not a valid zip archive: an entry's deflated data is corrupt\n"
+         "{a}:maps/other.bsp" +
+             kCanBeUpgraded},
+    }),
+    CaseName{});
+
+TEST(ArchiveWholeCheck, IsAskedOfInfoAlone) {
+  const ProcessResult result = RunCli({"--check", "pack.pk3"});
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.err, "zarnik-cli: --check requires --info (see zarnik-cli --help)\n");
+}
+
 // Where `after` differs from `before` outside its maps' compressed data and
 // CRC-32 fields, or "" where it does not.
 std::string ChangedOutsideTheMaps(const fs::path& before, const fs::path& after) {

@@ -104,8 +104,14 @@ struct ArchiveHeaders {
   std::uint64_t bytes_behind = 0;
 };
 
+// How much of each map ReadArchiveMapHeaders reads: its header alone, or
+// its whole content too, against the CRC-32 and size the archive records
+// for it, which finds a map damaged past its first bytes.
+enum class MapReading { Header, Whole };
+
 // The header of every map entry, read without opening the archive for
-// writing. Throws ArchiveError for an archive that is not valid.
-ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive);
+// writing; a map that `reading` Whole finds damaged is told as unreadable,
+// with its reason. Throws ArchiveError for an archive that is not valid.
+ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive, MapReading reading = MapReading::Header);
 
 }  // namespace zarnik::upgrade
