@@ -103,7 +103,8 @@ target_link_libraries(zarnik_window_test_support PRIVATE zarnik_compiler_config 
 # The window tests that both backends share (ui/shared/), over the probe of
 # the Win32 controls, and the tests of what only the Win32 windows have.
 set(shared_window_tests ui/shared/main_window_test.cpp ui/shared/about_box_test.cpp ui/shared/map_chooser_test.cpp
-                        ui/shared/keyboard_test.cpp ui/shared/pack_upgrade_test.cpp)
+                        ui/shared/keyboard_test.cpp ui/shared/pack_upgrade_test.cpp
+                        ui/shared/probe.cpp)
 add_executable(ui_tests ${shared_window_tests} ui/win32/probe_win32.cpp
                         ui/win32/main_window_win32_test.cpp ui/win32/about_box_win32_test.cpp
                         ui/win32/map_chooser_win32_test.cpp ui/win32/window_behaviour_win32_test.cpp

@@ -80,12 +80,6 @@ bool IsDefaultButton(Control control) {
 
 bool TakesFocus(Control control) { return WidgetOf(control)->focusPolicy() != Qt::NoFocus; }
 
-std::ostream& operator<<(std::ostream& out, const Rect& rect) {
-  return out << '(' << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << ')';
-}
-
-std::ostream& operator<<(std::ostream& out, const Size& size) { return out << size.width << " x " << size.height; }
-
 Rect PlaceOf(Control control) { return RectOf(WidgetOf(control)->geometry()); }
 
 Size ClientSizeOf(Control control) {
@@ -155,18 +149,6 @@ void Click(Control control) {
 }
 
 void ClickAndGoOn(Control control) { QTest::mouseClick(WidgetOf(control), Qt::LeftButton); }
-
-std::ostream& operator<<(std::ostream& out, Key key) {
-  switch (key) {
-    case Key::Return: return out << "Return";
-    case Key::KeypadEnter: return out << "KeypadEnter";
-    case Key::Escape: return out << "Escape";
-    case Key::Space: return out << "Space";
-    case Key::Tab: return out << "Tab";
-    case Key::F1: return out << "F1";
-  }
-  return out << "a key";
-}
 
 void PressKey(Control control, Key key) {
   QWidget* widget = WidgetOf(control);

@@ -73,12 +73,6 @@ bool IsDefaultButton(Control control) {
 
 bool TakesFocus(Control control) { return win32::HasStyle(HandleOf(control), WS_TABSTOP); }
 
-std::ostream& operator<<(std::ostream& out, const Rect& rect) {
-  return out << '(' << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << ')';
-}
-
-std::ostream& operator<<(std::ostream& out, const Size& size) { return out << size.width << " x " << size.height; }
-
 Rect PlaceOf(Control control) {
   const win32::Place place = win32::PlaceOf(HandleOf(control));
   return {place.left, place.top, place.width, place.height};
@@ -137,18 +131,6 @@ std::vector<std::string> TabOrderFrom(Control first) {
 
 void Click(Control control) { win32::Click(HandleOf(control)); }
 void ClickAndGoOn(Control control) { win32::ClickAndGoOn(HandleOf(control)); }
-
-std::ostream& operator<<(std::ostream& out, Key key) {
-  switch (key) {
-    case Key::Return: return out << "Return";
-    case Key::KeypadEnter: return out << "KeypadEnter";
-    case Key::Escape: return out << "Escape";
-    case Key::Space: return out << "Space";
-    case Key::Tab: return out << "Tab";
-    case Key::F1: return out << "F1";
-  }
-  return out << "a key";
-}
 
 void PressKey(Control control, Key key) {
   const VirtualKey pressed = VirtualKeyOf(key);
