@@ -55,18 +55,9 @@ class UpgradeGuard : public MainWindow, public testing::WithParamInterface<Guard
 TEST_P(UpgradeGuard, OnlyEmptyOrOneSpaceCountsAsNoFile) {
   const GuardCase& c = GetParam();
   form_.ChooseMap(c.path_field);
-  bool error_box = false;
-  if (c.reaches_engine) {
-    // No file has these names, so the engine reports that it found none.
-    WhenModalOpens([&](const Box& box) {
-      error_box = true;
-      Dismiss(box);
-    });
-  }
-  Click(Of("Command1"));
-  StopWaitingForModal();
-
-  EXPECT_EQ(error_box, c.reaches_engine);
+  // No file has the names that reach the engine, which reports that it
+  // found none.
+  EXPECT_EQ(ClickAndDismissBox(Of("Command1")).has_value(), c.reaches_engine);
   EXPECT_EQ(TextOf(Of("Label1")), c.reaches_engine ? kFailedText : kNoFileText);
   EXPECT_EQ(IsEnabled(Of("Command1")), c.reaches_engine);
   EXPECT_EQ(TextOf(Of("Text1")), c.path_field);
@@ -161,17 +152,12 @@ TEST_P(UpgradeError, IsShownOwnedByTheWindowWhichStaysUsable) {
   const fs::path path = GetParam().arrange(dir);
   form_.ChooseMap(os::PathText(path));
 
-  std::optional<Box> shown;
-  WhenModalOpens([&](const Box& box) {
-    shown = box;
-    Dismiss(box);
-  });
-  Click(Of("Command1"));
-  StopWaitingForModal();
+  const std::optional<Box> shown = ClickAndDismissBox(Of("Command1"));
 
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->title, "Zarnik");
-  EXPECT_EQ(shown->text, "The map could not be upgraded.\n\nFile: " + os::PathText(path) + "\nReason: " + ReasonFor(path));
+  EXPECT_EQ(shown->text,
+            "The map could not be upgraded.\n\nFile: " + os::PathText(path) + "\nReason: " + ReasonFor(path));
   EXPECT_TRUE(shown->error_icon);
   EXPECT_EQ(shown->owner, Form());
   EXPECT_EQ(TextOf(Of("Label1")), kFailedText);

@@ -57,13 +57,8 @@ TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   const fs::path pack = dir / os::PathFromText(c.file_name);
   WriteFile(pack, c.pack);
   form_.ChooseMap(os::PathText(pack));
-  std::string error_box;
-  WhenModalOpens([&](const Box& box) {
-    error_box = box.text;
-    Dismiss(box);
-  });
-  Click(Of("Command1"));
-  StopWaitingForModal();
+  const std::optional<Box> shown = ClickAndDismissBox(Of("Command1"));
+  const std::string error_box = shown ? shown->text : "";
 
   EXPECT_EQ(TextOf(Of("Label1")), c.status);
   if (c.in_error_box.empty()) {
@@ -135,13 +130,7 @@ TEST(PackUpgradeJournal, APackLeftByARunCutOffIsPutBackAndTheNoticeSaysSo) {
   WriteFile(dir / JournalNameOf(pack), JournalOfChange(pack, original));
 
   form.ChooseMap(os::PathText(pack));
-  std::optional<Box> shown;
-  WhenModalOpens([&](const Box& box) {
-    shown = box;
-    Dismiss(box);
-  });
-  Click(Of("Command1"));
-  StopWaitingForModal();
+  const std::optional<Box> shown = ClickAndDismissBox(Of("Command1"));
 
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->text,

@@ -6,6 +6,17 @@
 
 namespace zarnik::test::probe {
 
+std::optional<Box> ClickAndDismissBox(Control control) {
+  std::optional<Box> shown;
+  WhenModalOpens([&](const Box& box) {
+    shown = box;
+    Dismiss(box);
+  });
+  Click(control);
+  StopWaitingForModal();
+  return shown;
+}
+
 std::ostream& operator<<(std::ostream& out, const Rect& rect) {
   return out << '(' << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << ')';
 }

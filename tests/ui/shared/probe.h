@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -150,6 +151,9 @@ void WhenModalOpens(std::function<void(const Box& box)> answer);
 void StopWaitingForModal();
 // Answers a message box with OK, or cancels the open-file dialog.
 void Dismiss(const Box& box);
+// Clicks `control` as Click does and returns the modal box that the click
+// opened, dismissed; none when no box opened.
+std::optional<Box> ClickAndDismissBox(Control control);
 
 // The open-file dialog: the types of file it offers and the one chosen;
 // the file it offers to open; the file typed into it and taken, as a user
