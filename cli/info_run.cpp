@@ -57,6 +57,10 @@ void InfoRun::TellOtherBytes(const std::string& name, const upgrade::ArchiveHead
   if (headers.bytes_behind > 0) {
     out_.Line(name + ": " + bytes(headers.bytes_behind) + " behind the archive's end record, kept as they are");
   }
+  if (headers.journal) {
+    out_.Line(name + ": an upgrade or revert of it was cut off, and left " + QuotedPath(*headers.journal) +
+              "; its maps are told as they now are, and the next upgrade or revert puts it back first");
+  }
 }
 
 void InfoRun::Tell(const std::string& name, const bsp::MapHeader& header) {

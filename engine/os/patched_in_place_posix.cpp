@@ -154,6 +154,20 @@ void PatchInPlace(const fs::path& target, OpenFile& file, std::vector<PatchRegio
   folder.Flush();
 }
 
+std::optional<fs::path> JournalBeside(const fs::path& target, OpenFile& file) {
+  try {
+    const std::string name = JournalName(IdentityOf(StatOf(file.descriptor(), target)));
+    const Folder folder(target, file);
+    struct stat found {};
+    if (::fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) return folder.Beside(name);
+  } catch (const FileError&) {
+    // A folder that cannot be looked in tells nothing of a journal.
+  } catch (const ReplaceError&) {
+    // Nor does one that no longer holds the file by its name.
+  }
+  return std::nullopt;
+}
+
 std::optional<JournalFound> RecoverIfInterrupted(const fs::path& target, OpenFile& file) {
   const struct stat opened = StatOf(file.descriptor(), target);
   const PatchedFile identity = IdentityOf(opened);

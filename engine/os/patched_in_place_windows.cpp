@@ -131,6 +131,19 @@ void PatchInPlace(const fs::path& target, OpenFile& file, std::vector<PatchRegio
   journal_file.Close();
 }
 
+std::optional<fs::path> JournalBeside(const fs::path& target, OpenFile& file) {
+  try {
+    const std::string name = JournalName(IdentityOf(file, target));
+    const fs::path journal_path = FileOf(target, file.handle()).parent_path() / name;
+    if (::GetFileAttributesW(Long(journal_path).c_str()) != INVALID_FILE_ATTRIBUTES) return journal_path;
+  } catch (const FileError&) {
+    // A folder that cannot be looked in tells nothing of a journal.
+  } catch (const ReplaceError&) {
+    // Nor does one that no longer holds the file by its name.
+  }
+  return std::nullopt;
+}
+
 std::optional<JournalFound> RecoverIfInterrupted(const fs::path& target, OpenFile& file) {
   const PatchedFile identity = IdentityOf(file, target);
   const std::string name = JournalName(identity);

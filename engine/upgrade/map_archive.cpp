@@ -267,7 +267,7 @@ ArchiveHeaders ReadArchiveMapHeaders(const os::FileLocation& archive, MapReading
   return AsArchiveError(archive.path, [&] {
     OpenFile file(archive, FileAccess::ReadOnly);
     const zip::ArchiveContents contents = zip::ReadArchiveContents(file);
-    ArchiveHeaders headers{{}, contents.layout.front, contents.layout.behind};
+    ArchiveHeaders headers{{}, contents.layout.front, contents.layout.behind, os::JournalBeside(archive.path, file)};
     for (const zip::ArchiveEntry& entry : contents.entries) {
       if (!IsMapEntry(entry)) continue;
       std::optional<std::string> unreadable = Unreadable(entry, "read");

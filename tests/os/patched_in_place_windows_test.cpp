@@ -77,6 +77,8 @@ TEST_F(WindowsInPlacePatch, ChangesOnlyItsRegionsKeepsTheFileAndLeavesNothingBes
   EXPECT_EQ(IdentityOf(file_), before);
   EXPECT_EQ(Listing(folder_), std::vector<std::string>{"p.pk3"});
   EXPECT_EQ(Recover(), std::nullopt);
+  OpenFile reading(file_, FileAccess::ReadOnly);
+  EXPECT_EQ(JournalBeside(file_, reading), std::nullopt);
 }
 
 struct LeftCase {
@@ -99,6 +101,11 @@ TEST_P(LeftByACutOffRun, IsTakenUpAndTheFileEndsAsItWas) {
   if (c.journal_part != 0) bytes.resize(bytes.size() / c.journal_part);
   const fs::path journal_path = folder_ / JournalNameOf(file_);
   WriteFile(journal_path, bytes);
+  {
+    // What a run that only reads the file finds beside it.
+    OpenFile reading(file_, FileAccess::ReadOnly);
+    EXPECT_EQ(JournalBeside(file_, reading), journal_path);
+  }
   for (std::size_t i = 0; i < c.written; ++i) {
     const std::string& after = kRegions[i].after;
     WriteFileAt(file_, kRegions[i].offset, i + 1 == c.written ? after.substr(0, after.size() / 2) : after);

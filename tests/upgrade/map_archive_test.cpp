@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "engine/deflate/stream_splice.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/journal.h"
 #include "support/processes.h"
 #include "zip/archive_tools.h"
 #include "zip/raw_entries.h"
@@ -307,6 +309,25 @@ TEST_P(MapArchiveInfo, TellsEveryMapAndTheOneItCannotReadOnALineOfItsOwn) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
+// Looking for a journal needs no more of the folder than the pack's name:
+// one that the user may pass through but not list still has its pack told.
+TEST(ArchiveInfo, TellsAPackInAFolderThatCannotBeListed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user than the folder's owner";
+  const TempDir dir;
+  const fs::path cli = dir / "zarnik-cli";
+  fs::copy_file(ZARNIK_CLI, cli);
+  fs::create_directory(dir / "packs");
+  const fs::path archive = dir / "packs" / "pack.pk3";
+  MakeArchive("stored map", archive);
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(dir / "packs", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+
+  const ProcessResult result = RunProcess(AsUnprivileged({cli.string(), "--info", archive.string()}));
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, archive.string() +
+                            ":maps/q3dm17.bsp: IBSP version 46, 17 lumps: Quake III Arena format, can be upgraded\n");
+}
+
 // Bytes that are not the archive's are told, beside its maps.
 TEST(ArchiveInfo, TellsTheBytesInFrontOfTheArchiveAndBehindIt) {
   const TempDir dir;
@@ -470,6 +491,15 @@ TEST(MapArchiveInPlace, ARunKilledAsItPatchesIsUndoneByTheNextRun) {
   ::kill(killed.pid, SIGKILL);
   WaitForProcess(killed);
   ASSERT_EQ(FolderListing(dir.path()).size(), 2u);
+
+  // --info writes nothing, and says what it reads.
+  const ProcessResult info = RunCli({"--info", archive});
+  EXPECT_EQ(info.exit_status, 0) << info.err;
+  EXPECT_TRUE(info.out.starts_with(archive.string() + ": an upgrade or revert of it was cut off, and left " +
+                                   (dir / JournalNameOf(archive)).string() +
+                                   "; its maps are told as they now are, and the next upgrade or revert puts it "
+                                   "back first\n"))
+      << info.out;
 
   const ProcessResult result = RunCli({"--dry-run", archive});
   EXPECT_EQ(result.out,

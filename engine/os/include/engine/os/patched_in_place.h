@@ -75,4 +75,11 @@ struct JournalFound {
 // FileError for a failing call on the file.
 std::optional<JournalFound> RecoverIfInterrupted(const std::filesystem::path& target, OpenFile& file);
 
+// The path of whatever lies under the name of the file's journal beside it,
+// looked at without following it; nothing when nothing does, or when its
+// folder cannot be looked in. For a run that only reads the file, which
+// then reads it as a patch that was cut off may have left it, and which
+// needs no more of the folder than the file's name.
+std::optional<std::filesystem::path> JournalBeside(const std::filesystem::path& target, OpenFile& file);
+
 }  // namespace zarnik::os

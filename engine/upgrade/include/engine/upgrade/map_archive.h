@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ struct ArchiveHeaders {
   // before it), which its offsets do not count, and behind its end record.
   std::uint64_t bytes_in_front = 0;
   std::uint64_t bytes_behind = 0;
+  // The journal of a patch of the archive that was cut off, when one lies
+  // beside it: the maps are then told as that run left them, and the next
+  // change of the archive puts it back first.
+  std::optional<std::filesystem::path> journal;
 };
 
 // How much of each map ReadArchiveMapHeaders reads: its header alone, or
