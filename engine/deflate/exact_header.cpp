@@ -25,6 +25,65 @@ unsigned ExtraBits(unsigned symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3
 std::size_t LeastCount(unsigned symbol) { return symbol == 16 || symbol == 17 ? 3 : symbol == 18 ? 11 : 1; }
 std::size_t MostCount(unsigned symbol) { return symbol == 16 ? 6 : symbol == 17 ? 10 : symbol == 18 ? 138 : 1; }
 
+// The OR of the bit sets of a window of positions that moves towards the
+// start of the list: positions enter on the left and leave on the right, in
+// the order they entered. Kept as two stacks, so that each position's set
+// is ORed in a fixed number of times however wide the window, where a
+// window of 128 positions ORed afresh at each step made a long run of
+// zeros cost its length squared.
+class WindowOr {
+ public:
+  explicit WindowOr(std::size_t words) : words_(words), entered_or_(words) {}
+
+  void Clear() {
+    entered_.clear();
+    leaving_.clear();
+    leaving_count_ = 0;
+    std::fill(entered_or_.begin(), entered_or_.end(), 0);
+  }
+  bool empty() const { return entered_.empty() && leaving_count_ == 0; }
+
+  void Enter(std::span<const std::uint64_t> set) {
+    entered_.insert(entered_.end(), set.begin(), set.end());
+    for (std::size_t word = 0; word < words_; ++word) entered_or_[word] |= set[word];
+  }
+
+  // The position that entered first leaves.
+  void Leave() {
+    if (leaving_count_ == 0) {
+      // The entered sets, newest first, each ORed with those after it:
+      // the top then holds the OR of them all, the oldest.
+      const std::size_t count = entered_.size() / words_;
+      leaving_.assign(count * words_, 0);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t from = (count - 1 - i) * words_;
+        for (std::size_t word = 0; word < words_; ++word) {
+          leaving_[i * words_ + word] = entered_[from + word] | (i > 0 ? leaving_[(i - 1) * words_ + word] : 0);
+        }
+      }
+      leaving_count_ = count;
+      entered_.clear();
+      std::fill(entered_or_.begin(), entered_or_.end(), 0);
+    }
+    --leaving_count_;
+  }
+
+  // The OR of the sets of every position in the window.
+  void Or(std::vector<std::uint64_t>& out) const {
+    out = entered_or_;
+    if (leaving_count_ == 0) return;
+    const std::size_t top = (leaving_count_ - 1) * words_;
+    for (std::size_t word = 0; word < words_; ++word) out[word] |= leaving_[top + word];
+  }
+
+ private:
+  std::size_t words_;
+  std::vector<std::uint64_t> entered_;     // the sets entered since the last move, oldest first
+  std::vector<std::uint64_t> entered_or_;  // their OR
+  std::vector<std::uint64_t> leaving_;     // the moved sets' ORs, as Leave() made them
+  std::size_t leaving_count_ = 0;          // of which the first this many are still in the window
+};
+
 // For each position of a list of code lengths, the bit totals (up to a
 // limit) that the lengths from there to its end can be written in, as one
 // bit set per position.
@@ -34,13 +93,41 @@ class RunTable {
       : lengths_(lengths),
         code_(code),
         words_(static_cast<std::size_t>(limit / 64 + 1)),
-        sets_((lengths.size() + 1) * words_) {
-    Set(lengths.size())[0] = 1;
+        sets_((lengths.size() + 1) * words_),
+        used_(lengths.size() + 1),
+        runs_(lengths.size()) {
     for (std::size_t at = lengths.size(); at-- > 0;) {
-      ForEachStep(at, [&](const Step& step, unsigned bits) {
-        ShiftOr(Set(at), Set(at + step.count), bits);
-        return false;
-      });
+      runs_[at] = at + 1 < lengths.size() && lengths[at + 1] == lengths[at] ? runs_[at + 1] + 1 : 1;
+    }
+    Set(lengths.size())[0] = 1;
+    used_[lengths.size()] = 1;
+    // A run of zeros ends here; the positions that a 17 or an 18 from the
+    // current one may go on from (3 to 10 further, or 11 to 138) are in
+    // their windows.
+    std::size_t zeros_end = lengths.size();
+    std::array<WindowOr, 2> reach{WindowOr(words_), WindowOr(words_)};
+    std::vector<std::uint64_t> reached(words_);
+    for (std::size_t at = lengths.size(); at-- > 0;) {
+      ForEachStep(
+          at,
+          [&](const Step& step, unsigned bits) {
+            ShiftInto(at, Set(at + step.count), used_[at + step.count], bits);
+            return false;
+          },
+          false);
+      if (lengths[at] != 0) {
+        zeros_end = at;
+        continue;
+      }
+      for (const unsigned symbol : {17U, 18U}) {
+        WindowOr& window = reach[symbol - 17];
+        if (zeros_end == at + 1) window.Clear();  // the run's last zero
+        if (at + LeastCount(symbol) <= zeros_end) window.Enter(Set(at + LeastCount(symbol)));
+        if (at + MostCount(symbol) + 1 <= zeros_end) window.Leave();
+        if (code_[symbol] == 0 || window.empty()) continue;
+        window.Or(reached);
+        ShiftInto(at, reached, words_, code_[symbol] + ExtraBits(symbol));
+      }
     }
   }
 
@@ -64,21 +151,18 @@ class RunTable {
 
  private:
   // Calls `visit(step, bits)` for each step that may write the lengths from
-  // `at` on, until it returns true.
+  // `at` on, until it returns true; those of symbols 17 and 18, which write
+  // runs of zeros, only `with_zero_runs`.
   template <typename Visit>
-  void ForEachStep(std::size_t at, Visit visit) const {
+  void ForEachStep(std::size_t at, Visit visit, bool with_zero_runs = true) const {
     const std::uint8_t value = lengths_[at];
-    std::size_t run = 1;
-    while (at + run < lengths_.size() && lengths_[at + run] == value) ++run;
+    const std::size_t run = runs_[at];
     // A repeat of the previous length, which may be a run that began before.
-    std::size_t repeat = 0;
-    if (at > 0) {
-      while (at + repeat < lengths_.size() && lengths_[at + repeat] == lengths_[at - 1]) ++repeat;
-    }
+    const std::size_t repeat = at > 0 && lengths_[at - 1] == value ? run : 0;
     const std::array<std::pair<unsigned, std::size_t>, 4> options = {
         {{18, value == 0 ? run : 0}, {17, value == 0 ? run : 0}, {16, repeat}, {value, 1}}};
     for (const auto& [symbol, available] : options) {
-      if (code_[symbol] == 0) continue;
+      if (code_[symbol] == 0 || (!with_zero_runs && (symbol == 17 || symbol == 18))) continue;
       const unsigned bits = code_[symbol] + ExtraBits(symbol);
       const std::size_t most = std::min(available, MostCount(symbol));
       for (std::size_t count = most; count >= LeastCount(symbol) && count > 0; --count) {
@@ -93,18 +177,26 @@ class RunTable {
     return ((sets_[at * words_ + static_cast<std::size_t>(bits / 64)] >> (bits % 64)) & 1) != 0;
   }
 
-  // to |= from << shift, dropping what passes the limit; 0 < shift < 64.
-  static void ShiftOr(std::span<std::uint64_t> to, std::span<const std::uint64_t> from, unsigned shift) {
-    for (std::size_t word = to.size(); word-- > 0;) {
+  // Set(at) |= from << shift, dropping what passes the limit, where the
+  // words of `from` past its first `from_used` are 0; 0 < shift < 64.
+  void ShiftInto(std::size_t at, std::span<const std::uint64_t> from, std::size_t from_used, unsigned shift) {
+    const std::span<std::uint64_t> to = Set(at);
+    const std::size_t reach = std::min(words_, from_used + 1);
+    for (std::size_t word = reach; word-- > 0;) {
       to[word] |= from[word] << shift;
       if (word > 0) to[word] |= from[word - 1] >> (64 - shift);
     }
+    used_[at] = std::max(used_[at], reach);
   }
 
   std::span<const std::uint8_t> lengths_;
   const CodeLengthLengths& code_;
   std::size_t words_;
   std::vector<std::uint64_t> sets_;
+  // Of each position's set, how many words from the first may not be 0:
+  // the totals of a list's end are few, and its shifts need not pass them.
+  std::vector<std::size_t> used_;
+  std::vector<std::size_t> runs_;  // of each position, how many lengths from it on are the same
 };
 
 // How many lengths of the code length code a header lists: all up to the
