@@ -180,12 +180,11 @@ class RunTable {
   // Set(at) |= from << shift, dropping what passes the limit, where the
   // words of `from` past its first `from_used` are 0; 0 < shift < 64.
   void ShiftInto(std::size_t at, std::span<const std::uint64_t> from, std::size_t from_used, unsigned shift) {
-    const std::span<std::uint64_t> to = Set(at);
+    std::uint64_t* const to = sets_.data() + at * words_;
+    const std::uint64_t* const in = from.data();
     const std::size_t reach = std::min(words_, from_used + 1);
-    for (std::size_t word = reach; word-- > 0;) {
-      to[word] |= from[word] << shift;
-      if (word > 0) to[word] |= from[word - 1] >> (64 - shift);
-    }
+    for (std::size_t word = reach - 1; word > 0; --word) to[word] |= in[word] << shift | in[word - 1] >> (64 - shift);
+    to[0] |= in[0] << shift;
     used_[at] = std::max(used_[at], reach);
   }
 
