@@ -78,13 +78,15 @@ deflate::StreamSource EntryData(os::OpenFile& file, const zip::ArchiveEntry& ent
   };
 }
 
+deflate::SpliceResult SpliceEntry(os::OpenFile& file, const zip::ArchiveEntry& entry, deflate::ByteChange change) {
+  return deflate::SpliceByteChange(EntryData(file, entry), entry.values.compressed_size, entry.values.size,
+                                   entry.values.crc, change);
+}
+
 RewrittenData RewriteEntryData(os::OpenFile& source, const zip::ArchiveEntry& entry, deflate::ByteChange change,
                                zip::ArchiveOutput& out, const deflate::SpliceResult* known) {
   if (entry.method != zip::kMethodDeflated) return RewriteStored(source, entry, change, out);
-  const deflate::SpliceResult outcome =
-      known != nullptr ? *known
-                       : deflate::SpliceByteChange(EntryData(source, entry), entry.values.compressed_size,
-                                                   entry.values.size, entry.values.crc, change);
+  const deflate::SpliceResult outcome = known != nullptr ? *known : SpliceEntry(source, entry, change);
   const auto* spliced = std::get_if<deflate::SplicedStream>(&outcome);
   // A small map, or a stream the splice cannot change: written whole.
   if (spliced == nullptr) return Recompress(source, entry, change, out);

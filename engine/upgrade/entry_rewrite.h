@@ -42,4 +42,7 @@ RewrittenData RewriteEntryData(os::OpenFile& source, const zip::ArchiveEntry& en
 // read a stream.
 deflate::StreamSource EntryData(os::OpenFile& file, const zip::ArchiveEntry& entry);
 
+// SpliceByteChange on the deflated data of `entry`.
+deflate::SpliceResult SpliceEntry(os::OpenFile& file, const zip::ArchiveEntry& entry, deflate::ByteChange change);
+
 }  // namespace zarnik::upgrade

@@ -22,11 +22,6 @@ constexpr std::size_t kJoinedGap = 16;
 // at their most on real packs: three keep a run's memory under 16 MiB.
 constexpr unsigned kMostThreads = 3;
 
-deflate::SpliceResult Splice(os::OpenFile& file, const zip::ArchiveEntry& entry, deflate::ByteChange change) {
-  return deflate::SpliceByteChange(EntryData(file, entry), entry.values.compressed_size, entry.values.size,
-                                   entry.values.crc, change);
-}
-
 // Works out the splice of each deflated map of `changes` that `known` does
 // not hold yet, on as many threads as the machine runs at once (at most a
 // few), since a pack holds many maps and each splice reads and searches
@@ -49,7 +44,7 @@ void SpliceAhead(os::OpenFile& file, const zip::ArchiveContents& contents, const
       threads.emplace_back([&] {
         for (std::size_t taken; (taken = next++) < todo.size();) {
           try {
-            done[taken] = Splice(file, contents.entries[todo[taken]->entry], todo[taken]->change);
+            done[taken] = SpliceEntry(file, contents.entries[todo[taken]->entry], todo[taken]->change);
           } catch (...) {
             // Thrown again where the map's turn comes.
           }
@@ -97,7 +92,7 @@ std::optional<std::uint32_t> ChangeDeflated(os::OpenFile& file, const zip::Archi
                                             const EntryChange& change, std::vector<os::PatchRegion>& regions,
                                             KnownSplices& known) {
   auto found = known.find(change.entry);
-  if (found == known.end()) found = known.emplace(change.entry, Splice(file, entry, change.change)).first;
+  if (found == known.end()) found = known.emplace(change.entry, SpliceEntry(file, entry, change.change)).first;
   const deflate::SpliceResult& outcome = found->second;
   const auto* spliced = std::get_if<deflate::SplicedStream>(&outcome);
   if (spliced == nullptr || !spliced->exact || spliced->compressed_size != entry.values.compressed_size ||
