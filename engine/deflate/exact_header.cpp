@@ -94,13 +94,11 @@ class RunTable {
         code_(code),
         words_(static_cast<std::size_t>(limit / 64 + 1)),
         sets_((lengths.size() + 1) * words_),
-        used_(lengths.size() + 1),
         runs_(lengths.size()) {
     for (std::size_t at = lengths.size(); at-- > 0;) {
       runs_[at] = at + 1 < lengths.size() && lengths[at + 1] == lengths[at] ? runs_[at + 1] + 1 : 1;
     }
     Set(lengths.size())[0] = 1;
-    used_[lengths.size()] = 1;
     // A run of zeros ends here; the positions that a 17 or an 18 from the
     // current one may go on from (3 to 10 further, or 11 to 138) are in
     // their windows.
@@ -111,7 +109,7 @@ class RunTable {
       ForEachStep(
           at,
           [&](const Step& step, unsigned bits) {
-            ShiftInto(at, Set(at + step.count), used_[at + step.count], bits);
+            ShiftInto(at, Set(at + step.count), bits);
             return false;
           },
           false);
@@ -126,7 +124,7 @@ class RunTable {
         if (at + MostCount(symbol) + 1 <= zeros_end) window.Leave();
         if (code_[symbol] == 0 || window.empty()) continue;
         window.Or(reached);
-        ShiftInto(at, reached, words_, code_[symbol] + ExtraBits(symbol));
+        ShiftInto(at, reached, code_[symbol] + ExtraBits(symbol));
       }
     }
   }
@@ -177,24 +175,18 @@ class RunTable {
     return ((sets_[at * words_ + static_cast<std::size_t>(bits / 64)] >> (bits % 64)) & 1) != 0;
   }
 
-  // Set(at) |= from << shift, dropping what passes the limit, where the
-  // words of `from` past its first `from_used` are 0; 0 < shift < 64.
-  void ShiftInto(std::size_t at, std::span<const std::uint64_t> from, std::size_t from_used, unsigned shift) {
+  // Set(at) |= from << shift, dropping what passes the limit; 0 < shift < 64.
+  void ShiftInto(std::size_t at, std::span<const std::uint64_t> from, unsigned shift) {
     std::uint64_t* const to = sets_.data() + at * words_;
     const std::uint64_t* const in = from.data();
-    const std::size_t reach = std::min(words_, from_used + 1);
-    for (std::size_t word = reach - 1; word > 0; --word) to[word] |= in[word] << shift | in[word - 1] >> (64 - shift);
+    for (std::size_t word = words_ - 1; word > 0; --word) to[word] |= in[word] << shift | in[word - 1] >> (64 - shift);
     to[0] |= in[0] << shift;
-    used_[at] = std::max(used_[at], reach);
   }
 
   std::span<const std::uint8_t> lengths_;
   const CodeLengthLengths& code_;
   std::size_t words_;
   std::vector<std::uint64_t> sets_;
-  // Of each position's set, how many words from the first may not be 0:
-  // the totals of a list's end are few, and its shifts need not pass them.
-  std::vector<std::size_t> used_;
   std::vector<std::size_t> runs_;  // of each position, how many lengths from it on are the same
 };
 
