@@ -42,7 +42,8 @@ struct PackCase {
 
 std::ostream& operator<<(std::ostream& out, const PackCase& c) { return out << c.name; }
 
-class PackUpgrade : public testing::TestWithParam<PackCase> {
+// The main window, shown, for one pack's upgrade.
+class PackWindow : public testing::Test {
  protected:
   void SetUp() override {
     form_.Show();
@@ -50,6 +51,8 @@ class PackUpgrade : public testing::TestWithParam<PackCase> {
   }
   Form1 form_;
 };
+
+class PackUpgrade : public PackWindow, public testing::WithParamInterface<PackCase> {};
 
 TEST_P(PackUpgrade, UpgradesEachMapAndTellsWhatCameOfThePack) {
   const PackCase& c = GetParam();
@@ -116,10 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 // write, before it removed the journal: the pack is put back as it was
 // before that run, the notice says so, and the upgrade then goes on as on
 // any pack.
-TEST(PackUpgradeJournal, APackLeftByARunCutOffIsPutBackAndTheNoticeSaysSo) {
-  Form1 form;
-  form.Show();
-  LetEventsRun();
+TEST_F(PackWindow, APackLeftByARunCutOffIsPutBackAndTheNoticeSaysSo) {
   const TempDir dir;
   const fs::path pack = dir / "maps.pk3";
   const std::string original = PackBytes({{"maps/a.bsp", Map(46), false}});
@@ -129,7 +129,7 @@ TEST(PackUpgradeJournal, APackLeftByARunCutOffIsPutBackAndTheNoticeSaysSo) {
   ASSERT_NE(upgraded, original);
   WriteFile(dir / JournalNameOf(pack), JournalOfChange(pack, original));
 
-  form.ChooseMap(os::PathText(pack));
+  form_.ChooseMap(os::PathText(pack));
   const std::optional<Box> shown = ClickAndDismissBox(Of("Command1"));
 
   ASSERT_TRUE(shown.has_value());
@@ -146,15 +146,12 @@ TEST(PackUpgradeJournal, APackLeftByARunCutOffIsPutBackAndTheNoticeSaysSo) {
 // Exit while a pack waits to be rewritten ends the program at once; the
 // rewrite stops where it is and the pack stays as it was, with nothing
 // left beside it.
-TEST(PackUpgradeCutOff, ExitLeavesThePackAsItWas) {
-  Form1 form;
-  form.Show();
-  LetEventsRun();
+TEST_F(PackWindow, ExitLeavesThePackAsItWas) {
   const TempDir dir;
   const fs::path pack = dir / "maps.pk3";
   const std::string before = PackBytes({{"maps/a.bsp", Map(46)}});
   WriteFile(pack, before);
-  form.ChooseMap(os::PathText(pack));
+  form_.ChooseMap(os::PathText(pack));
   // The rewrite waits for the pack while another program holds it.
   auto held = std::make_unique<HeldFile>(pack);
   EXPECT_EQ(RunUntilProgramEnds([] {
